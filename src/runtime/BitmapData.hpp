@@ -1,0 +1,54 @@
+#pragma once
+#include "runtime/FileLoader.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace rt {
+
+class DisplayObject;
+
+// Pixels in memory (a Cairo ARGB32 image surface, premultiplied). Released explicitly with
+// dispose() or when the last reference goes.
+class BitmapData {
+public:
+    BitmapData(int width, int height, uint32_t argb = 0x00000000);
+    ~BitmapData();
+    BitmapData(const BitmapData&) = delete;
+    BitmapData& operator=(const BitmapData&) = delete;
+    static std::shared_ptr<BitmapData> create(int w, int h, uint32_t argb = 0) {
+        return std::make_shared<BitmapData>(w, h, argb);
+    }
+    // Decodes PNG or JPEG by content (SDL2_image); null when the bytes are no picture.
+    static std::shared_ptr<BitmapData> decode(const Bytes& bytes);
+    int width() const { return w_; }
+    int height() const { return h_; }
+    bool disposed() const { return surface_ == nullptr; }
+    void dispose();
+    // Unpremultiplied 0xAARRGGBB.
+    uint32_t pixel(int x, int y) const;
+    void setPixel(int x, int y, uint32_t argb);
+    void fill(uint32_t argb);
+    // Off-screen drawing: the subtree `src` (with its own transform ignored, drawn from its local
+    // space) translated by (tx, ty) and scaled by `scale`, into this bitmap.
+    void draw(const DisplayObject& src, double tx = 0, double ty = 0, bool smoothing = true, double scale = 1.0);
+    bool savePng(const std::string& path) const;
+    Bytes encodePng() const;
+    cairo_surface_t* surface() const { return surface_; }
+    // Call after writing to the surface directly.
+    void markDirty();
+    // Bumped on every change; views use it to know they must redraw.
+    uint64_t revision() const { return rev_; }
+
+private:
+    int w_, h_;
+    cairo_surface_t* surface_;
+    uint64_t rev_ = 0;
+};
+
+using BitmapDataPtr = std::shared_ptr<BitmapData>;
+
+} // namespace rt

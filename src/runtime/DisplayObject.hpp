@@ -1,0 +1,151 @@
+#pragma once
+#include "runtime/Event.hpp"
+#include "runtime/Filters.hpp"
+#include "runtime/Geometry.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace rt {
+
+class Stage;
+class BitmapCache;
+
+// A node of the retained display tree: transform, alpha, visibility, named children in z-order,
+// touch flags, a colour adjustment and blur, an optional mask. Every change that alters what is
+// shown marks the stage for redrawing; an unchanged tree is not drawn again.
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+public:
+    DisplayObject();
+    virtual ~DisplayObject();
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    // --- identity
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    // --- transform (rotation in degrees, clockwise)
+    double x() const { return x_; }
+    double y() const { return y_; }
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    double rotation() const { return rotation_; }
+    double alpha() const { return alpha_; }
+    bool visible() const { return visible_; }
+    void setX(double v);
+    void setY(double v);
+    void setPosition(double x, double y);
+    void setScaleX(double v);
+    void setScaleY(double v);
+    void setScale(double v);
+    void setRotation(double deg);
+    void setAlpha(double v);
+    void setVisible(bool v);
+    // Size in the parent's space; the setters change the scale to reach it (content bounds).
+    double width() const;
+    double height() const;
+    void setWidth(double w);
+    void setHeight(double h);
+    Matrix localMatrix() const;
+    Matrix globalMatrix() const;  // to the stage (root) space
+    Point localToGlobal(Point p) const;
+    Point globalToLocal(Point p) const;
+    // Bounds of this subtree in its own space, in `space`'s space, or its parent's when null.
+    Rect contentBounds() const;
+    Rect boundsIn(const DisplayObject* space) const;
+
+    // --- tree
+    DisplayObject* parent() const { return parent_; }
+    Stage* stage() const;  // the stage this node is on, or null
+    size_t numChildren() const { return children_.size(); }
+    DisplayObject* childAt(size_t i) const { return children_.at(i).get(); }
+    std::shared_ptr<DisplayObject> childPtrAt(size_t i) const { return children_.at(i); }
+    DisplayObject* addChild(std::shared_ptr<DisplayObject> c);  // on top; moves it from an old parent
+    DisplayObject* addChildAt(std::shared_ptr<DisplayObject> c, size_t index);
+    std::shared_ptr<DisplayObject> removeChild(DisplayObject* c);  // null when not a child
+    void removeChildren();
+    void removeFromParent();
+    int childIndex(const DisplayObject* c) const;  // -1 when not a child
+    void setChildIndex(DisplayObject* c, size_t index);
+    void bringToFront();  // on top of its siblings
+    bool contains(const DisplayObject* d) const;  // itself or a descendant
+    DisplayObject* getChildByName(const std::string& n) const;  // direct children only
+    template <class T>
+    T* child(const std::string& n) const { return dynamic_cast<T*>(getChildByName(n)); }
+    DisplayObject* findByPath(const std::string& dottedPath) const;  // "a.b.c" through named children
+
+    // --- touch
+    bool mouseEnabled() const { return mouseEnabled_; }
+    bool mouseChildren() const { return mouseChildren_; }
+    void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+    void setMouseChildren(bool v) { mouseChildren_ = v; }
+    // A rectangle (own space) that takes touches instead of the drawn content.
+    void setHitArea(std::optional<Rect> r) { hitArea_ = r; }
+    // The deepest touchable node at a stage point (alpha 0 still hit; invisible not), or null.
+    DisplayObject* hitTest(Point stagePoint);
+
+    // --- events
+    ListenerId on(EventType t, Listener l);
+    void off(ListenerId id);
+    void offAll(EventType t);
+    bool hasListener(EventType t) const;
+    // Runs this node's listeners for the event (no propagation); safe against changes meanwhile.
+    void dispatch(Event& e);
+
+    // --- filters and mask
+    void setColorAdjust(const ColorAdjust& c);
+    void clearColorAdjust();
+    const std::optional<ColorAdjust>& colorAdjust() const { return color_; }
+    void setBlur(double radius);  // 0 removes it
+    double blur() const { return blur_; }
+    void clearFilters();
+    // The mask node's drawn shape limits what this node shows and where it takes touches.
+    // The mask is not drawn itself. Pass null to remove.
+    void setMask(DisplayObject* m);
+    DisplayObject* mask() const { return mask_; }
+
+    // --- drawing
+    // Draws the subtree with the given parent-to-device transform.
+    void render(cairo_t* cr, const Matrix& parentToDevice, double parentAlpha) const;
+    // Marks the stage for redrawing; subclasses call it when their look changes.
+    void invalidate();
+
+protected:
+    // Own content (not children): drawn in local space, and its bounds.
+    virtual void drawSelf(cairo_t*) const {}
+    virtual Rect selfBounds() const { return {}; }
+    virtual bool hitSelf(Point local) const;
+    virtual void onAddedToStage() {}
+    virtual void onRemovedFromStage() {}
+    virtual bool isStage() const { return false; }
+
+private:
+    friend class Stage;
+    void setStageRecursive(bool on);
+    DisplayObject* hitTestLocal(Point parentPoint, const Matrix& parentToStage, Point stagePoint);
+    void renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+
+    std::string name_;
+    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+    bool visible_ = true;
+    bool mouseEnabled_ = true, mouseChildren_ = true;
+    bool onStage_ = false;
+    std::optional<Rect> hitArea_;
+    DisplayObject* parent_ = nullptr;
+    std::vector<std::shared_ptr<DisplayObject>> children_;
+    struct Slot { ListenerId id; EventType type; std::shared_ptr<Listener> fn; };
+    std::vector<Slot> listeners_;
+    std::optional<ColorAdjust> color_;
+    double blur_ = 0.0;
+    DisplayObject* mask_ = nullptr;
+    bool isMaskOf_ = false;
+};
+
+using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
+
+} // namespace rt

@@ -1,0 +1,115 @@
+#pragma once
+#include "runtime/Ease.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class Clock;
+
+using Callback = std::function<void()>;
+
+// One numeric property a tween drives: a name (for replacement on the same target), a getter read
+// when the tween starts, and a setter called on every update (and with the exact end value last).
+struct TweenProperty {
+    std::string name;
+    std::function<double()> get;
+    std::function<void(double)> set;
+    double to = 0.0;
+};
+
+class Tween;
+
+// A handle to a running or finished tween; safe to keep after the tween ended (then it does nothing).
+class TweenHandle {
+public:
+    TweenHandle() = default;
+    explicit TweenHandle(std::weak_ptr<Tween> t) : t_(std::move(t)) {}
+    bool active() const;           // not finished, not killed
+    void kill();                   // stops without completing
+    void pause();
+    void resume();
+    bool paused() const;
+    void setTimeScale(double s);   // live: applies from now on
+    double timeScale() const;
+
+private:
+    std::weak_ptr<Tween> t_;
+};
+
+class Scheduler;
+
+// Fluent description of a tween. The tween is registered when the builder is made and its options
+// may be set until control returns to the scheduler (nothing runs in between on the one thread).
+class TweenBuilder {
+public:
+    TweenBuilder(Scheduler& s, std::shared_ptr<Tween> t) : s_(&s), t_(std::move(t)) {}
+    TweenBuilder& prop(TweenProperty p);
+    TweenBuilder& delay(double seconds);
+    TweenBuilder& ease(Ease e);
+    TweenBuilder& onUpdate(Callback f);
+    TweenBuilder& onComplete(Callback f);
+    // Replace every running tween of the same target, not only those sharing a property.
+    TweenBuilder& overwriteAll();
+    TweenHandle handle() const { return TweenHandle(t_); }
+    operator TweenHandle() const { return handle(); }
+
+private:
+    Scheduler* s_;
+    std::shared_ptr<Tween> t_;
+};
+
+// The one-thread scheduler: delayed calls keyed by (target, operation name) and tweens.
+// - schedule() always adds; two pending calls may share a key. unschedule() removes them all,
+//   including calls scheduled from inside a running callback.
+// - Calls due at equal times run in scheduling order; tween completions take part in the same order.
+// - A new tween replaces the running tweens of its target that drive any of the same properties
+//   (or all of the target's tweens with overwriteAll); a replaced tween never completes.
+// - End values are set exactly; onComplete runs after the last update.
+class Scheduler {
+public:
+    explicit Scheduler(Clock& clock);
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    Clock& clock() const { return *clock_; }
+    // The scheduler's current time: the due time of the work running now, else the last advance.
+    double now() const { return now_; }
+
+    uint64_t schedule(const void* target, std::string_view op, double delaySeconds, Callback fn);
+    void unschedule(const void* target, std::string_view op);
+    void unscheduleTarget(const void* target);
+    void cancel(uint64_t id);
+    bool isScheduled(const void* target, std::string_view op) const;
+    size_t pendingCalls() const;
+
+    TweenBuilder tween(const void* target, double durationSeconds);
+    void killTweensOf(const void* target);
+    void pauseTweensOf(const void* target);
+    void resumeTweensOf(const void* target);
+    bool isTweening(const void* target) const;
+    size_t runningTweens() const;
+
+    // Runs everything due up to time t (clock seconds) in order, then brings tweens to t.
+    void advanceTo(double t);
+    // The due time of the next delayed call or tween end, or +infinity.
+    double nextDue() const;
+    // Runs only the work due at exactly the next due time (used by VirtualClock to interleave).
+    void runNextDue();
+
+private:
+    friend class TweenBuilder;
+    friend class Tween;
+    struct Impl;
+    Clock* clock_;
+    double now_ = 0.0;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace rt

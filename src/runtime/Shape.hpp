@@ -1,0 +1,63 @@
+#pragma once
+#include "runtime/DisplayObject.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace rt {
+
+// Vector drawing commands, recorded and replayed on every draw (code-drawn artwork).
+class Graphics {
+public:
+    void clear();
+    void beginFill(uint32_t rgb, double alpha = 1.0);
+    // Linear gradient from (x0,y0) to (x1,y1) across the given colour stops (offset 0..1).
+    struct Stop { double offset; uint32_t rgb; double alpha; };
+    void beginLinearGradient(double x0, double y0, double x1, double y1, std::vector<Stop> stops);
+    void beginRadialGradient(double cx, double cy, double r, std::vector<Stop> stops);
+    void endFill();
+    void lineStyle(double width, uint32_t rgb = 0, double alpha = 1.0);  // width 0: no line
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+    void curveTo(double cx, double cy, double x, double y);  // quadratic
+    void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+    void closePath();
+    void drawRect(double x, double y, double w, double h);
+    void drawRoundRect(double x, double y, double w, double h, double radius);
+    void drawCircle(double cx, double cy, double r);
+    void drawEllipse(double x, double y, double w, double h);
+    void drawPolygon(const std::vector<Point>& pts);
+    Rect bounds() const;
+    bool empty() const { return cmds_.empty(); }
+    void replay(cairo_t* cr) const;
+
+    struct Cmd;
+private:
+    std::vector<std::shared_ptr<Cmd>> cmds_;
+    Rect bounds_;
+    bool hasBounds_ = false;
+    void grow(double x, double y, double pad = 0);
+    std::function<void()> onChange_;
+    friend class Shape;
+};
+
+// A node with code-drawn content: Graphics commands, or a painter callback with stated bounds.
+class Shape : public DisplayObject {
+public:
+    Shape();
+    Graphics& graphics();  // changing it redraws
+    using Painter = std::function<void(cairo_t*)>;
+    void setPainter(Painter p, Rect bounds);
+
+protected:
+    void drawSelf(cairo_t* cr) const override;
+    Rect selfBounds() const override;
+
+private:
+    Graphics g_;
+    Painter painter_;
+    Rect painterBounds_;
+};
+
+} // namespace rt

@@ -1,0 +1,88 @@
+#pragma once
+#include "runtime/BitmapData.hpp"
+#include "runtime/DisplayObject.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+// The root of the display tree: a design space (768 x 1024 by default) scaled to fit a window of
+// pixels whole and centred. Pointer input comes in window pixels or design units; key input as Key.
+// Rendering happens only when something changed since the last frame.
+class Stage : public DisplayObject {
+public:
+    explicit Stage(double designWidth = 768, double designHeight = 1024);
+    double designWidth() const { return dw_; }
+    double designHeight() const { return dh_; }
+
+    // --- window fit
+    void setWindowSize(int pixelsW, int pixelsH);
+    int windowWidth() const { return winW_; }
+    int windowHeight() const { return winH_; }
+    double fitScale() const { return scale_; }        // pixels per design unit
+    Point windowToStage(double px, double py) const;
+    Rect visibleArea() const;                           // in design units
+
+    // --- input (design units); the dispatch rules:
+    // target = deepest touchable node under the pointer (ancestors with mouseChildren false take it);
+    // listeners run on the target, then its ancestors, then the stage; over/out follow the pointer
+    // also while the button is held; click = down and up on the same node.
+    void pointerDown(double x, double y);
+    void pointerMove(double x, double y);
+    void pointerUp(double x, double y);
+    void pointerDownPx(double px, double py);
+    void pointerMovePx(double px, double py);
+    void pointerUpPx(double px, double py);
+    // Key handlers run newest first; a handler answering true consumes the key.
+    ListenerId onKey(std::function<bool(Key)> h);
+    void offKey(ListenerId id);
+    void keyDown(Key k);
+    bool isPointerDown() const { return down_; }
+    Point pointer() const { return pointer_; }
+
+    // --- frames
+    void setFrameRate(int fps) { fps_ = fps; }
+    int frameRate() const { return fps_; }
+    enum class Quality { Low, Medium, High };
+    void setQuality(Quality q);
+    Quality quality() const { return quality_; }
+    bool needsRedraw() const { return dirty_; }
+    void markDirty() { dirty_ = true; }
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    // Draws the whole window into `target` (window-sized) when something changed; answers whether it drew.
+    bool renderIfNeeded(BitmapData& target);
+    void renderTo(BitmapData& target);  // always draws
+    // Renders the current frame at the window size to a PNG file.
+    bool saveScreenshot(const std::string& path);
+
+    // Background colour outside and behind the design area.
+    void setBackground(uint32_t rgb) { bg_ = rgb; markDirty(); }
+
+protected:
+    bool isStage() const override { return true; }
+    bool hitSelf(Point) const override { return false; }
+
+private:
+    void deliver(EventType t, DisplayObject* target, Point p);
+    void updateOver(DisplayObject* target, Point p);
+    double dw_, dh_;
+    int winW_, winH_;
+    double scale_ = 1.0, offX_ = 0.0, offY_ = 0.0;
+    bool dirty_ = true;
+    bool down_ = false;
+    Point pointer_;
+    std::weak_ptr<DisplayObject> downTarget_;
+    std::vector<std::weak_ptr<DisplayObject>> overChain_;
+    struct KeySlot { ListenerId id; std::function<bool(Key)> fn; };
+    std::vector<KeySlot> keyHandlers_;
+    ListenerId nextKeyId_ = 1;
+    int fps_ = 40;
+    Quality quality_ = Quality::Medium;
+    uint32_t bg_ = 0x000000;
+    uint64_t framesDrawn_ = 0;
+    friend class DisplayObject;
+};
+
+} // namespace rt
