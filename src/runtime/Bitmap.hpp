@@ -13,8 +13,11 @@ public:
     void setData(BitmapDataPtr d);
     bool smoothing() const { return smoothing_; }
     void setSmoothing(bool s);
-    // Releases the pixels (the view becomes empty).
+    // Releases the pixels (the view becomes empty); they are freed with their last holder.
     void release();
+    // True once after the shown pixels changed in place (the data's revision moved) since the last
+    // call; the stage polls it so that drawing into a shown bitmap redraws the frame.
+    bool takeContentChange();
 
 protected:
     void drawSelf(cairo_t* cr) const override;
@@ -23,6 +26,8 @@ protected:
 private:
     BitmapDataPtr data_;
     bool smoothing_ = true;
+    const BitmapData* seenData_ = nullptr;
+    uint64_t seenRev_ = 0;
 };
 
 } // namespace rt

@@ -33,7 +33,9 @@ public:
     void setPixel(int x, int y, uint32_t argb);
     void fill(uint32_t argb);
     // Off-screen drawing: the subtree `src` (with its own transform ignored, drawn from its local
-    // space) translated by (tx, ty) and scaled by `scale`, into this bitmap.
+    // space) translated by (tx, ty) and scaled by `scale`, into this bitmap: a local point p of src
+    // lands on pixel p * scale + (tx, ty). Its own alpha and visibility are ignored too; its filters
+    // and mask apply. Drawn over what the bitmap holds.
     void draw(const DisplayObject& src, double tx = 0, double ty = 0, bool smoothing = true, double scale = 1.0);
     bool savePng(const std::string& path) const;
     Bytes encodePng() const;
@@ -42,11 +44,19 @@ public:
     void markDirty();
     // Bumped on every change; views use it to know they must redraw.
     uint64_t revision() const { return rev_; }
+    // True when every pixel is fully opaque (found once per revision).
+    bool opaque() const;
+    // The surface to paint from: for an opaque picture the same pixels seen as RGB24, which cairo
+    // copies instead of blending.
+    cairo_surface_t* paintSurface() const;
 
 private:
     int w_, h_;
     cairo_surface_t* surface_;
     uint64_t rev_ = 0;
+    mutable uint64_t opaqueRev_ = ~uint64_t{0};
+    mutable bool opaque_ = false;
+    mutable cairo_surface_t* rgbView_ = nullptr;
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;

@@ -15,10 +15,13 @@ public:
     int currentFrame() const { return frame_; }
     int totalFrames() const { return total_; }
     void setTotalFrames(int n);
-    void gotoAndStop(int frame);  // clamped to 1..totalFrames
+    // Clamped to 1..totalFrames. Frame children, onFrame and the handler follow only when the frame
+    // actually changes (going to the current frame does nothing).
+    void gotoAndStop(int frame);
     void nextFrame();
     void prevFrame();
-    // Adds a child shown only on the given frame (it is also a normal, named child).
+    // Adds a child shown only on the given frame (it is also a normal, named child). A child added
+    // to several frames shows on each of them.
     DisplayObject* addToFrame(int frame, std::shared_ptr<DisplayObject> c);
     void setFrameHandler(std::function<void(int)> f) { handler_ = std::move(f); }
 
@@ -29,7 +32,7 @@ private:
     void applyFrame();
     int frame_ = 1;
     int total_ = 1;
-    std::multimap<int, DisplayObject*> frameChildren_;
+    std::multimap<int, std::weak_ptr<DisplayObject>> frameChildren_;  // weak: children may go
     std::function<void(int)> handler_;
 };
 

@@ -45,11 +45,14 @@ public:
     int64_t wallMillis() const override;
     void advance(double seconds);
     // Advances in frame-sized steps (as the app loop would), running due work at each step.
+    // Calling either from inside a scheduled callback throws std::logic_error.
     void advanceFrames(double seconds, double frameSeconds = 1.0 / 40.0);
 
 private:
+    void runUntil(double target);
     double now_ = 0.0;
     int64_t wallStart_;
+    bool advancing_ = false;
 };
 
 } // namespace rt

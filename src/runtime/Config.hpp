@@ -6,7 +6,8 @@
 namespace rt {
 
 // Settings read once from a JSON file of flat "key": value pairs; an environment variable
-// KOLVENA_<KEY> (key upper-cased, non-alphanumerics as '_') overrides a file value.
+// KOLVENA_<KEY> (key upper-cased, non-alphanumerics as '_') overrides a file value and stands in
+// for a key the file lacks; a value given with set() (a command-line option) wins over both.
 class Config {
 public:
     Config() = default;

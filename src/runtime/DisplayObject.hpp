@@ -108,6 +108,9 @@ public:
     // The mask is not drawn itself. Pass null to remove.
     void setMask(DisplayObject* m);
     DisplayObject* mask() const { return mask_; }
+    // True while this node serves as another node's mask (the renderer skips drawing it).
+    bool isMask() const { return isMaskOf_; }
+    DisplayObject* maskOwner() const { return maskOwner_; }
 
     // --- drawing
     // Draws the subtree with the given parent-to-device transform.
@@ -126,9 +129,17 @@ protected:
 
 private:
     friend class Stage;
+    friend class BitmapData;  // off-screen drawing renders a subtree from its own space
     void setStageRecursive(bool on);
+    void clearStageSilently();
+    void markOwnStageDirty();
+    // Geometric pick: with `flags` the touch flags decide the target; without, any hit answers this.
+    DisplayObject* pick(Point parentPoint, const Matrix& parentToStage, Point stagePoint, bool flags);
     DisplayObject* hitTestLocal(Point parentPoint, const Matrix& parentToStage, Point stagePoint);
     void renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+    // This node at `toDevice` (its own transform, visibility and alpha already applied by the
+    // caller): group opacity, colour adjust, blur and mask around renderContent.
+    void renderNode(cairo_t* cr, const Matrix& toDevice, double alpha) const;
 
     std::string name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
@@ -144,6 +155,8 @@ private:
     double blur_ = 0.0;
     DisplayObject* mask_ = nullptr;
     bool isMaskOf_ = false;
+    DisplayObject* maskOwner_ = nullptr;  // the node this one masks
+    ListenerId nextListenerId_ = 1;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

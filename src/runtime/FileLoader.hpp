@@ -21,6 +21,10 @@ public:
 
 class Scheduler;
 
+// A packaged path is relative and stays inside its root: not empty, no leading '/', no ".."
+// segment, no backslash, no NUL.
+bool isSafeRelativePath(const std::string& relPath);
+
 // Reads from a folder on disk; outcomes are delivered through the scheduler at the next turn.
 // Paths are checked: no absolute paths, no "..", so outside text can never reach other files.
 class DiskFileLoader final : public FileLoader {
@@ -36,8 +40,12 @@ private:
 };
 
 // Test loader: records every request; the test completes, fails or withholds each one on command.
+// Without a scheduler, files served automatically are delivered inside load(); with one, on the
+// next turn of the loop like the disk loader.
 class TestFileLoader final : public FileLoader {
 public:
+    TestFileLoader() = default;
+    explicit TestFileLoader(Scheduler& s) : sched_(&s) {}
     struct Request {
         std::string path;
         Done done;
@@ -49,15 +57,24 @@ public:
     void provide(const std::string& path, Bytes bytes);
     void provideText(const std::string& path, const std::string& text);
     void setAutoServe(bool on) { auto_ = on; }
+    // Requests of this path stay pending even when it is provided (until complete() or fail()).
+    void withhold(const std::string& path);
     bool complete(const std::string& path, const Bytes& bytes);  // settles the oldest pending one
     bool fail(const std::string& path, const std::string& reason = "test failure");
     size_t pending(const std::string& path = {}) const;
     const std::vector<Request>& requests() const { return reqs_; }
 
 private:
+    void serve(size_t index, const Bytes& bytes);
+    const Bytes* providedBytes(const std::string& path) const;
+    bool isWithheld(const std::string& path) const;
+
     std::vector<Request> reqs_;
     std::vector<std::pair<std::string, Bytes>> provided_;
+    std::vector<std::string> withheld_;
     bool auto_ = true;
+    Scheduler* sched_ = nullptr;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace rt

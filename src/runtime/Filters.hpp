@@ -1,5 +1,7 @@
 #pragma once
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace rt {
 
 // Colour adjustment of a subtree: hue rotation in degrees, saturation factor (1 unchanged, 0 grey,
@@ -18,5 +20,13 @@ struct ColorMatrix {
     // Applies to one unpremultiplied RGBA pixel (0..255 each), clamping.
     void apply(unsigned char& r, unsigned char& g, unsigned char& b, unsigned char& a) const;
 };
+
+// Pixel passes over a premultiplied ARGB32 image surface, in place.
+// The matrix works on unpremultiplied colour (then premultiplied again).
+void applyColorMatrix(cairo_surface_t* s, const ColorMatrix& m);
+// Box radius of each of the three passes of blurSurface; 3 * it is how far colour spreads.
+int blurBoxRadius(double radius);
+// Three box passes each way, close to a gaussian of sigma radius / 2; outside counts as clear.
+void blurSurface(cairo_surface_t* s, double radius);
 
 } // namespace rt

@@ -3,6 +3,7 @@
 #include "runtime/FileLoader.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,25 @@ public:
     virtual void load(const std::string& pathOrUrl, Loaded ok, Failed fail) = 0;
 };
 
+class Scheduler;
+
 // Packaged pictures through a FileLoader, decoded with SDL2_image. Remote addresses fail until an
-// HTTP picture source is given.
+// HTTP picture source is given (on the next turn when a scheduler is given, else inside load()).
 class FilePictureLoader final : public PictureLoader {
 public:
     explicit FilePictureLoader(FileLoader& files) : files_(files) {}
+    FilePictureLoader(FileLoader& files, Scheduler& sched) : files_(files), sched_(&sched) {}
     void load(const std::string& pathOrUrl, Loaded ok, Failed fail) override;
+    static bool isRemote(const std::string& pathOrUrl);
 
 private:
     FileLoader& files_;
+    Scheduler* sched_ = nullptr;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-// Test loader: records requests; completes (with a generated picture or given data), fails or
-// withholds each on command. With autoComplete every request succeeds with a w x h picture
-// on the next settle() (or at once from a test's point of view through settleAll()).
+// Test loader: records requests; completes (with given data or a generated 130 x 150 grey
+// picture), fails or leaves each pending on command. Outcomes are delivered inside the call.
 class TestPictureLoader final : public PictureLoader {
 public:
     struct Request { std::string path; Loaded ok; Failed fail; bool settled = false; };
@@ -42,6 +48,7 @@ public:
     void completeAll();
     size_t pending(const std::string& path = {}) const;
     const std::vector<Request>& requests() const { return reqs_; }
+    static BitmapDataPtr placeholder();  // the generated 130 x 150 grey picture
 
 private:
     std::vector<Request> reqs_;

@@ -98,14 +98,21 @@ public:
 
     // Runs everything due up to time t (clock seconds) in order, then brings tweens to t.
     void advanceTo(double t);
-    // The due time of the next delayed call or tween end, or +infinity.
+    // The time of the next work due (a delayed call, a tween's start after its delay, a tween's end),
+    // or +infinity.
     double nextDue() const;
-    // Runs only the work due at exactly the next due time (used by VirtualClock to interleave).
+    // Runs the next piece of work if it is still due at the next due time (used by VirtualClock to
+    // interleave schedulers). advanceTo/runNextDue called from inside a callback throw std::logic_error.
     void runNextDue();
 
 private:
     friend class TweenBuilder;
     friend class Tween;
+    friend class TweenHandle;
+    friend class VirtualClock;
+    // Moves the idle time forward to t without running anything (another scheduler on the same
+    // clock is running work at t, and calls scheduled here from it must count from t).
+    void syncTime(double t);
     struct Impl;
     Clock* clock_;
     double now_ = 0.0;

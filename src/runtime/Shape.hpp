@@ -10,6 +10,10 @@ namespace rt {
 // Vector drawing commands, recorded and replayed on every draw (code-drawn artwork).
 class Graphics {
 public:
+    Graphics() = default;
+    // Copies the drawing, not the owner link: assigning redraws the owner of the target.
+    Graphics(const Graphics& o);
+    Graphics& operator=(const Graphics& o);
     void clear();
     void beginFill(uint32_t rgb, double alpha = 1.0);
     // Linear gradient from (x0,y0) to (x1,y1) across the given colour stops (offset 0..1).
@@ -30,14 +34,23 @@ public:
     void drawPolygon(const std::vector<Point>& pts);
     Rect bounds() const;
     bool empty() const { return cmds_.empty(); }
-    void replay(cairo_t* cr) const;
+    // Fills and strokes in order; fills close their shapes (even-odd), lines are painted above the
+    // fill they were drawn with. `alpha` scales every colour.
+    void replay(cairo_t* cr, double alpha = 1.0) const;
+    // More than one paint (two fills, or a fill and a line): opacity then needs a group.
+    bool overlapsPaints() const;
 
     struct Cmd;
 private:
     std::vector<std::shared_ptr<Cmd>> cmds_;
     Rect bounds_;
     bool hasBounds_ = false;
+    double lineWidth_ = 0.0;  // while recording, for the bounds
+    Point pen_;               // while recording: a moveTo counts once a segment starts there
+    bool penPending_ = false;
     void grow(double x, double y, double pad = 0);
+    void growSegmentStart();
+    void add(std::shared_ptr<Cmd> c);
     std::function<void()> onChange_;
     friend class Shape;
 };

@@ -28,7 +28,10 @@ public:
     // --- input (design units); the dispatch rules:
     // target = deepest touchable node under the pointer (ancestors with mouseChildren false take it);
     // listeners run on the target, then its ancestors, then the stage; over/out follow the pointer
-    // also while the button is held; click = down and up on the same node.
+    // also while the button is held; click = down and up on the same node (or the up on a descendant
+    // of the down node; the click then goes to the down node). Nothing under the pointer: the stage
+    // is the target (and gets the click when both press and release hit nothing). Over / out go to
+    // the old and the new target and bubble like the others.
     void pointerDown(double x, double y);
     void pointerMove(double x, double y);
     void pointerUp(double x, double y);
@@ -74,7 +77,8 @@ private:
     bool down_ = false;
     Point pointer_;
     std::weak_ptr<DisplayObject> downTarget_;
-    std::vector<std::weak_ptr<DisplayObject>> overChain_;
+    bool downOnStage_ = false;  // pressed where no node takes touches
+    std::weak_ptr<DisplayObject> over_;  // the node the pointer is over
     struct KeySlot { ListenerId id; std::function<bool(Key)> fn; };
     std::vector<KeySlot> keyHandlers_;
     ListenerId nextKeyId_ = 1;

@@ -1,0 +1,199 @@
+// Drawing of the display tree: own content, children, group opacity, colour adjust, blur, mask.
+#include "runtime/DisplayObject.hpp"
+
+#include "runtime/RenderContext.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt {
+
+namespace {
+
+// A rectangle of whole device pixels.
+struct PixRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int w() const { return x1 - x0; }
+    int h() const { return y1 - y0; }
+    PixRect grown(int p) const { return {x0 - p, y0 - p, x1 + p, y1 + p}; }
+    PixRect intersected(const PixRect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+};
+
+int clampCoord(double v) { return static_cast<int>(std::clamp(v, -1e7, 1e7)); }
+
+PixRect outward(const Rect& r) {
+    if (r.empty()) return {};
+    return {clampCoord(std::floor(r.x)), clampCoord(std::floor(r.y)), clampCoord(std::ceil(r.right())),
+            clampCoord(std::ceil(r.bottom()))};
+}
+
+double det(const Matrix& m) { return m.a * m.d - m.b * m.c; }
+
+// Cairo refuses (and stays broken after) a transform that maps the plane onto a line.
+bool usable(const Matrix& m) {
+    const double d = det(m);
+    return std::isfinite(d) && std::abs(d) > 1e-12 && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+cairo_matrix_t toCairo(const Matrix& m) { return toCairoMatrix(m.a, m.b, m.c, m.d, m.tx, m.ty); }
+
+PixRect deviceClip(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    return outward({x1, y1, x2 - x1, y2 - y1});
+}
+
+void clipTo(cairo_t* cr, const PixRect& r) {
+    cairo_rectangle(cr, r.x0, r.y0, r.w(), r.h());
+    cairo_clip(cr);
+}
+
+}  // namespace
+
+void DisplayObject::render(cairo_t* cr, const Matrix& parentToDevice, double parentAlpha) const {
+    if (!visible_ || isMaskOf_) return;
+    const double a = std::min(1.0, alpha_ * parentAlpha);
+    if (!(a > 0.0)) return;
+    renderNode(cr, parentToDevice * localMatrix(), a);
+}
+
+void DisplayObject::renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const {
+    if (!usable(toDevice)) return;
+    RenderScope scope(cr);
+    const cairo_matrix_t m = toCairo(toDevice);
+    cairo_set_matrix(cr, &m);
+    scope.get().alpha = alpha;
+    cairo_save(cr);
+    drawSelf(cr);
+    cairo_restore(cr);
+    for (const auto& c : children_) c->render(cr, toDevice, alpha);
+}
+
+void DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha) const {
+    if (!usable(toDevice)) return;
+    RenderScope scope(cr);
+    const bool colour = color_ && !color_->isIdentity();
+    const bool blur = blur_ > 0.0;
+    const DisplayObject* mask = mask_ != this ? mask_ : nullptr;
+    bool group = false;
+    if (alpha < 1.0) {
+        // Group opacity: with two or more drawn parts, overlaps must not show through each other.
+        int parts = selfBounds().empty() ? 0 : 1;
+        for (const auto& c : children_) {
+            if (!c->visible_ || c->isMaskOf_ || !(c->alpha_ > 0.0)) continue;
+            if (++parts > 1) break;
+        }
+        group = parts > 1;
+    }
+    if (!colour && !blur && !mask && !group) {
+        renderContent(cr, toDevice, alpha);
+        return;
+    }
+
+    // Device pixels per design unit at a node drawn with `m` (blur radii are in design units).
+    auto perDesign = [](const DisplayObject& n, const Matrix& m) {
+        const double dev = std::sqrt(std::abs(det(m)));
+        const double own = std::sqrt(std::abs(det(n.globalMatrix())));
+        return own > 1e-9 && std::isfinite(own) ? dev / own : dev;
+    };
+    auto blurPad = [&](const DisplayObject& n, const Matrix& m) {
+        return n.blur_ > 0.0 ? 3 * blurBoxRadius(n.blur_ * perDesign(n, m)) + 1 : 0;
+    };
+    // Device bounds of what the subtree draws (children's blur included).
+    auto bounds = [&](auto& self, const DisplayObject& n, const Matrix& m) -> Rect {
+        Rect r;
+        const Rect sb = n.selfBounds();
+        if (!sb.empty()) r = m.applyToRect(sb);
+        for (const auto& c : n.children_) {
+            if (!c->visible_ || c->isMaskOf_ || !(c->alpha_ > 0.0)) continue;
+            const Matrix cm = m * c->localMatrix();
+            if (!usable(cm)) continue;
+            Rect cb = self(self, *c, cm);
+            if (cb.empty()) continue;
+            if (const int p = blurPad(*c, cm)) cb = {cb.x - p, cb.y - p, cb.w + 2 * p, cb.h + 2 * p};
+            r = r.united(cb);
+        }
+        return r;
+    };
+
+    const PixRect clip = deviceClip(cr);
+    const int pad = blur ? blurPad(*this, toDevice) : 0;
+    const double blurDevice = blur ? blur_ * perDesign(*this, toDevice) : 0.0;
+    const PixRect drawn = outward(bounds(bounds, *this, toDevice));
+    const PixRect area = drawn.grown(pad).intersected(clip);
+    if (drawn.empty() || area.empty()) return;
+
+    cairo_pattern_t* content = nullptr;
+    if (colour || blur) {
+        // Off-screen: the subtree in an image of its device bounds (with room for the blur to
+        // spread from just outside the clip), then the pixel passes.
+        const PixRect src = drawn.grown(pad).intersected(clip.grown(pad));
+        cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.w(), src.h());
+        if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surf);
+            return;
+        }
+        cairo_t* off = cairo_create(surf);
+        RenderContext rc = scope.get();
+        RenderContext::attach(off, &rc);
+        cairo_set_antialias(off, cairo_get_antialias(cr));
+        renderContent(off, Matrix::translation(-src.x0, -src.y0) * toDevice, 1.0);
+        RenderContext::detach(off);
+        cairo_destroy(off);
+        cairo_surface_flush(surf);
+        if (colour) applyColorMatrix(surf, ColorMatrix::from(*color_));
+        if (blur) blurSurface(surf, blurDevice);
+        content = cairo_pattern_create_for_surface(surf);
+        cairo_surface_destroy(surf);
+        cairo_matrix_t pm;
+        cairo_matrix_init_translate(&pm, -src.x0, -src.y0);
+        cairo_pattern_set_matrix(content, &pm);
+        cairo_pattern_set_filter(content, CAIRO_FILTER_FAST);
+    } else {
+        // A group the size of the drawn area only.
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        clipTo(cr, area);
+        cairo_push_group(cr);
+        renderContent(cr, toDevice, 1.0);
+        content = cairo_pop_group(cr);
+        cairo_restore(cr);
+    }
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    clipTo(cr, area);
+    if (mask) {
+        // The mask's subtree where it stands relative to this node, as coverage.
+        const Matrix toMask = toDevice * (globalMatrix().inverted() * mask->globalMatrix());
+        cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+        mask->renderContent(cr, toMask, 1.0);
+        cairo_pattern_t* coverage = cairo_pop_group(cr);
+        if (alpha < 1.0) cairo_push_group(cr);
+        cairo_set_source(cr, content);
+        cairo_mask(cr, coverage);
+        if (alpha < 1.0) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        cairo_pattern_destroy(coverage);
+    } else {
+        cairo_set_source(cr, content);
+        if (alpha < 1.0)
+            cairo_paint_with_alpha(cr, alpha);
+        else
+            cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    cairo_pattern_destroy(content);
+}
+
+} // namespace rt

@@ -1,0 +1,44 @@
+#pragma once
+#include <cairo.h>
+
+namespace rt {
+
+// Drawing state carried on a cairo context while a tree is rendered: the opacity a node's own
+// content is painted with and whether pictures are smoothed. drawSelf implementations paint with
+// alpha(cr) and pick picture filters with pictureFilter(cr, smoothing).
+struct RenderContext {
+    double alpha = 1.0;
+    bool lowQuality = false;
+
+    static RenderContext* of(cairo_t* cr);  // null when none is attached
+    static void attach(cairo_t* cr, RenderContext* rc);  // rc must outlive the drawing (or detach)
+    static void detach(cairo_t* cr);
+    static double alphaOf(cairo_t* cr);
+    static cairo_filter_t pictureFilter(cairo_t* cr, bool smoothing);
+
+};
+
+// Attaches a default context for the scope when the cairo context has none.
+class RenderScope {
+public:
+    explicit RenderScope(cairo_t* cr);
+    ~RenderScope();
+    RenderScope(const RenderScope&) = delete;
+    RenderScope& operator=(const RenderScope&) = delete;
+    RenderContext& get() { return *rc_; }
+
+private:
+    cairo_t* cr_;
+    RenderContext own_;
+    RenderContext* rc_;
+    bool attached_ = false;
+};
+
+// cairo_matrix_t of our Matrix (x' = a x + c y + tx, y' = b x + d y + ty).
+inline cairo_matrix_t toCairoMatrix(double a, double b, double c, double d, double tx, double ty) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, a, b, c, d, tx, ty);
+    return m;
+}
+
+} // namespace rt

@@ -1,0 +1,225 @@
+#include "runtime/SdlSoundBackend.hpp"
+
+#include "runtime/QuietStderr.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+namespace rt {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kOutChannels = 2;
+constexpr int kFirstMixChannels = 16;
+
+// A decoded sound, with its amplified copies made on demand (one per gain in hundredths).
+class MixSound final : public SoundData {
+public:
+    MixSound(Mix_Chunk* c, double secs) : chunk(c), secs_(secs) {}
+    ~MixSound() override {
+        for (auto& [key, amp] : amplified_) Mix_FreeChunk(amp.chunk);
+        Mix_FreeChunk(chunk);
+    }
+    MixSound(const MixSound&) = delete;
+    MixSound& operator=(const MixSound&) = delete;
+    double seconds() const override { return secs_; }
+
+    // The chunk to play at `gain` (> 1): samples scaled once with the soft limiter, then kept.
+    Mix_Chunk* at(double gain) {
+        const long key = std::lround(gain * 100.0);
+        auto it = amplified_.find(key);
+        if (it != amplified_.end()) return it->second.chunk;
+        Amp& amp = amplified_[key];
+        const size_t n = chunk->alen / sizeof(int16_t);
+        amp.samples.resize(n);
+        softAmplify(reinterpret_cast<const int16_t*>(chunk->abuf), amp.samples.data(), n, key / 100.0);
+        // The chunk borrows the samples; freeing it leaves them to the vector.
+        amp.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(amp.samples.data()),
+                                      static_cast<Uint32>(n * sizeof(int16_t)));
+        return amp.chunk;
+    }
+
+    Mix_Chunk* chunk;
+
+private:
+    struct Amp {
+        std::vector<int16_t> samples;
+        Mix_Chunk* chunk = nullptr;
+    };
+    double secs_;
+    std::map<long, Amp> amplified_;
+};
+
+double sane(double gain) { return std::isfinite(gain) ? std::max(0.0, gain) : 0.0; }
+
+int volumeOf(double fraction) {
+    return static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
+
+bool openMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kOutChannels, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetError("the sound device does not take 16-bit samples");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void softAmplify(const int16_t* in, int16_t* out, size_t count, double gain) {
+    constexpr double knee = 0.6;  // below this level the gain is exact
+    gain = sane(gain);
+    for (size_t i = 0; i < count; ++i) {
+        const double x = in[i] / 32768.0 * gain;
+        double a = std::fabs(x);
+        if (gain > 1.0 && a > knee) a = knee + (1.0 - knee) * std::tanh((a - knee) / (1.0 - knee));
+        const double y = std::clamp(std::copysign(a, x) * 32768.0, -32768.0, 32767.0);
+        out[i] = static_cast<int16_t>(std::lround(y));
+    }
+}
+
+SdlSoundBackend::SdlSoundBackend(FileLoader& files) : files_(files) {
+    bool opened = false;
+    {
+        QuietStderr quiet;  // sound libraries report a missing device themselves
+        opened = openMixer();
+    }
+    if (opened) {
+        open_ = true;
+    } else {
+        const std::string why = SDL_GetError();
+        // No usable device: play to SDL's silent driver so that timing and completions still hold.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        open_ = openMixer();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        silent_ = open_;
+        std::fprintf(stderr, "sound: no sound device (%s); %s\n", why.c_str(),
+                     open_ ? "playing silently" : "sounds are off");
+    }
+    if (open_) mixChannels_ = Mix_AllocateChannels(kFirstMixChannels);
+}
+
+SdlSoundBackend::~SdlSoundBackend() {
+    if (!open_) return;
+    for (auto& [id, p] : playing_) Mix_HaltChannel(p.mixChannel);
+    playing_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSoundBackend::load(const std::string& relPath, Loaded ok, Failed fail) {
+    std::weak_ptr<int> alive = alive_;
+    files_.load(
+        relPath,
+        [this, alive, relPath, ok, fail](const Bytes& bytes) {
+            if (alive.expired()) return;
+            if (!open_) {
+                if (fail) fail("no sound output");
+                return;
+            }
+            SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // WAV or OGG, told by content
+            if (!chunk) {
+                if (fail) fail("not a sound: " + relPath);
+                return;
+            }
+            const double secs = static_cast<double>(chunk->alen) / (kRate * kOutChannels * sizeof(int16_t));
+            if (ok) ok(std::make_shared<MixSound>(chunk, secs));
+        },
+        [alive, fail](const std::string& reason) {
+            if (!alive.expired() && fail) fail(reason);
+        });
+}
+
+int SdlSoundBackend::freeMixChannel() {
+    std::set<int> used;
+    for (const auto& [id, p] : playing_) used.insert(p.mixChannel);
+    for (int i = 0; i < mixChannels_; ++i)
+        if (!used.count(i)) return i;
+    const int first = mixChannels_;
+    mixChannels_ = Mix_AllocateChannels(mixChannels_ * 2);
+    return first < mixChannels_ ? first : -1;
+}
+
+SoundBackend::Channel SdlSoundBackend::play(const std::shared_ptr<SoundData>& s, double gain, int loops,
+                                            std::function<void()> onComplete) {
+    auto* sound = dynamic_cast<MixSound*>(s.get());
+    if (!open_ || !sound) return -1;
+    gain = sane(gain);
+    const bool amplify = gain > 1.0;
+    Mix_Chunk* chunk = amplify ? sound->at(gain) : sound->chunk;
+    const int mc = freeMixChannel();
+    if (!chunk || mc < 0) return -1;
+    Mix_Volume(mc, amplify ? MIX_MAX_VOLUME : volumeOf(gain));
+    if (Mix_PlayChannel(mc, chunk, loops <= 0 ? -1 : loops - 1) < 0) return -1;
+    const Channel id = nextId_++;
+    playing_[id] = Playing{mc, amplify ? gain : 1.0, s, std::move(onComplete)};
+    return id;
+}
+
+void SdlSoundBackend::setGain(Channel c, double gain) {
+    auto it = playing_.find(c);
+    if (it == playing_.end()) return;
+    // Relative to what the chunk already carries; a playing plain chunk cannot go above 1.
+    Mix_Volume(it->second.mixChannel, volumeOf(sane(gain) / it->second.chunkGain));
+}
+
+void SdlSoundBackend::stop(Channel c) {
+    auto it = playing_.find(c);
+    if (it == playing_.end()) return;
+    const int mc = it->second.mixChannel;
+    playing_.erase(it);  // no completion for a stopped channel
+    Mix_HaltChannel(mc);
+}
+
+void SdlSoundBackend::stopAll() {
+    auto stopped = std::move(playing_);
+    playing_.clear();
+    for (auto& [id, p] : stopped) Mix_HaltChannel(p.mixChannel);
+}
+
+bool SdlSoundBackend::isPlaying(Channel c) const {
+    auto it = playing_.find(c);
+    return it != playing_.end() && Mix_Playing(it->second.mixChannel) != 0;
+}
+
+void SdlSoundBackend::pump() {
+    // Channels are polled here, on the frame loop, rather than reported from the mixer's thread.
+    std::vector<Channel> ended;
+    for (const auto& [id, p] : playing_)
+        if (Mix_Playing(p.mixChannel) == 0) ended.push_back(id);
+    for (Channel id : ended) {
+        auto it = playing_.find(id);
+        if (it == playing_.end()) continue;  // stopped by an earlier completion
+        auto done = std::move(it->second.done);
+        playing_.erase(it);
+        if (done) done();
+    }
+}
+
+std::vector<int16_t> SdlSoundBackend::samplesAt(const std::shared_ptr<SoundData>& s, double gain) {
+    auto* sound = dynamic_cast<MixSound*>(s.get());
+    if (!sound) return {};
+    gain = sane(gain);
+    Mix_Chunk* chunk = gain > 1.0 ? sound->at(gain) : sound->chunk;
+    if (!chunk) return {};
+    const auto* p = reinterpret_cast<const int16_t*>(chunk->abuf);
+    return std::vector<int16_t>(p, p + chunk->alen / sizeof(int16_t));
+}
+
+} // namespace rt
