@@ -39,25 +39,51 @@ void Bitmap::drawSelf(cairo_t* cr) const {
     if (!data_ || data_->disposed() || data_->width() == 0 || data_->height() == 0) return;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    cairo_filter_t filter = RenderContext::pictureFilter(cr, smoothing_);
+    const bool upright = m.xy == 0.0 && m.yx == 0.0;
     // Whole-pixel placement at scale 1 samples exactly: the cheapest filter gives the same pixels.
-    const bool aligned = m.xx == 1.0 && m.yy == 1.0 && m.xy == 0.0 && m.yx == 0.0 && m.x0 == std::floor(m.x0) &&
-                         m.y0 == std::floor(m.y0);
-    if (aligned) filter = CAIRO_FILTER_FAST;
-    cairo_set_source_surface(cr, data_->paintSurface(), 0, 0);
-    cairo_pattern_t* src = cairo_get_source(cr);
-    cairo_pattern_set_filter(src, filter);
-    // Edge pixels repeat outwards and the rectangle cuts them: a scaled picture keeps its edge
-    // colours instead of fading into the clear beyond it.
-    cairo_pattern_set_extend(src, CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, 0, 0, data_->width(), data_->height());
-    const double a = RenderContext::alphaOf(cr);
-    if (a >= 1.0) {
-        cairo_fill(cr);
-    } else {
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, a);
+    const bool aligned = upright && m.xx == 1.0 && m.yy == 1.0 && m.x0 == std::floor(m.x0) && m.y0 == std::floor(m.y0);
+    cairo_filter_t filter = RenderContext::pictureFilter(cr, smoothing_);
+    int level = 0;
+    if (aligned) {
+        filter = CAIRO_FILTER_FAST;
+    } else if (filter != CAIRO_FILTER_FAST) {
+        // Far below its size a picture is sampled from a halved copy, so that bilinear sampling
+        // (cheap) never skips source pixels; GOOD would convolve the full picture on every frame.
+        const double s = std::min(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+        while (level < 16 && s * double(1 << (level + 1)) <= 1.0) ++level;
+        filter = CAIRO_FILTER_BILINEAR;
     }
+    cairo_surface_t* surf = data_->reduced(level);
+    if (!surf) {
+        surf = data_->paintSurface();
+        level = 0;
+    }
+    cairo_set_source_surface(cr, surf, 0, 0);
+    cairo_pattern_t* src = cairo_get_source(cr);
+    if (level > 0) {
+        cairo_matrix_t pm;
+        cairo_matrix_init_scale(&pm, 1.0 / double(1 << level), 1.0 / double(1 << level));
+        cairo_pattern_set_matrix(src, &pm);
+    }
+    cairo_pattern_set_filter(src, filter);
+    const double a = RenderContext::alphaOf(cr);
+    if (upright) {
+        // Edge pixels repeat outwards and the rectangle cuts them: a scaled picture keeps its edge
+        // colours instead of fading into the clear beyond it.
+        cairo_pattern_set_extend(src, CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, data_->width(), data_->height());
+        if (a >= 1.0) {
+            cairo_fill(cr);
+            return;
+        }
+        cairo_clip(cr);
+    }
+    // Turned: the filter fading into the clear outside gives smooth edges, without the cost of
+    // an outline mask.
+    if (a >= 1.0)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, a);
 }
 
 Rect Bitmap::selfBounds() const {

@@ -44,6 +44,7 @@ BitmapData::BitmapData(int width, int height, uint32_t argb)
 BitmapData::~BitmapData() { dispose(); }
 
 void BitmapData::dispose() {
+    dropLevels();
     if (rgbView_) cairo_surface_destroy(rgbView_);  // shares the pixels: goes first
     rgbView_ = nullptr;
     if (!surface_) return;
@@ -149,6 +150,67 @@ cairo_surface_t* BitmapData::paintSurface() const {
         }
     }
     return rgbView_;
+}
+
+void BitmapData::dropLevels() const {
+    for (cairo_surface_t* l : levels_) cairo_surface_destroy(l);
+    levels_.clear();
+}
+
+namespace {
+
+// Halves an image: each pixel the mean of (up to) four, premultiplied as they are.
+cairo_surface_t* halve(cairo_surface_t* src) {
+    const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
+    const int w = (sw + 1) / 2, h = (sh + 1) / 2;
+    cairo_surface_t* dst = cairo_image_surface_create(cairo_image_surface_get_format(src), w, h);
+    if (cairo_surface_status(dst) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(dst);
+        return nullptr;
+    }
+    cairo_surface_flush(src);
+    const unsigned char* in = cairo_image_surface_get_data(src);
+    unsigned char* out = cairo_image_surface_get_data(dst);
+    const int is = cairo_image_surface_get_stride(src), os = cairo_image_surface_get_stride(dst);
+    for (int y = 0; y < h; ++y) {
+        const auto* r0 = reinterpret_cast<const uint32_t*>(in + static_cast<std::ptrdiff_t>(2 * y) * is);
+        const auto* r1 = reinterpret_cast<const uint32_t*>(in + static_cast<std::ptrdiff_t>(std::min(2 * y + 1, sh - 1)) * is);
+        auto* o = reinterpret_cast<uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * os);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = 2 * x, x1 = std::min(2 * x + 1, sw - 1);
+            const uint32_t p[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+            uint32_t res = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                uint32_t sum = 2;
+                for (uint32_t q : p) sum += (q >> shift) & 0xFF;
+                res |= (sum / 4) << shift;
+            }
+            o[x] = res;
+        }
+    }
+    cairo_surface_mark_dirty(dst);
+    return dst;
+}
+
+}  // namespace
+
+cairo_surface_t* BitmapData::reduced(int level) const {
+    if (level <= 0) return paintSurface();
+    cairo_surface_t* base = paintSurface();
+    if (!base) return nullptr;
+    if (levelsRev_ != rev_ || (!levels_.empty() && cairo_image_surface_get_format(levels_[0]) !=
+                                                       cairo_image_surface_get_format(base))) {
+        dropLevels();
+        levelsRev_ = rev_;
+    }
+    while (static_cast<int>(levels_.size()) < level) {
+        cairo_surface_t* prev = levels_.empty() ? base : levels_.back();
+        if (cairo_image_surface_get_width(prev) <= 1 && cairo_image_surface_get_height(prev) <= 1) return nullptr;
+        cairo_surface_t* next = halve(prev);
+        if (!next) return nullptr;
+        levels_.push_back(next);
+    }
+    return levels_[static_cast<size_t>(level - 1)];
 }
 
 } // namespace rt

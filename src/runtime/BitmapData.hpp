@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -49,6 +50,10 @@ public:
     // The surface to paint from: for an opaque picture the same pixels seen as RGB24, which cairo
     // copies instead of blending.
     cairo_surface_t* paintSurface() const;
+    // The picture halved `level` times (each pixel the mean of four), for drawing it far below its
+    // size with a cheap filter; level 0 is paintSurface(). Made on first use once per revision;
+    // null past the last level (1 x 1).
+    cairo_surface_t* reduced(int level) const;
 
 private:
     int w_, h_;
@@ -57,6 +62,9 @@ private:
     mutable uint64_t opaqueRev_ = ~uint64_t{0};
     mutable bool opaque_ = false;
     mutable cairo_surface_t* rgbView_ = nullptr;
+    mutable std::vector<cairo_surface_t*> levels_;  // levels 1, 2, ...
+    mutable uint64_t levelsRev_ = 0;
+    void dropLevels() const;
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;

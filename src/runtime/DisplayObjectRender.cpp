@@ -82,7 +82,8 @@ void DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha
     RenderScope scope(cr);
     const bool colour = color_ && !color_->isIdentity();
     const bool blur = blur_ > 0.0;
-    const DisplayObject* mask = mask_ != this ? mask_ : nullptr;
+    // A mask holding this node would draw it inside its own mask without end: it is ignored.
+    const DisplayObject* mask = mask_ && !mask_->contains(this) ? mask_ : nullptr;
     bool group = false;
     if (alpha < 1.0) {
         // Group opacity: with two or more drawn parts, overlaps must not show through each other.

@@ -3,7 +3,6 @@
 #include "runtime/Clock.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -52,6 +51,9 @@ public:
     double elapsedAt(double t) const { return paused ? anchorElapsed : anchorElapsed + (t - anchorClock) * scale; }
 };
 
+// All work is one heap of events ordered by (due time, sequence number): delayed calls, tween
+// starts (after the delay) and tween ends. Removed work stays in the heap and is skipped when it
+// reaches the top, so cancelling costs nothing per frame.
 struct Scheduler::Impl {
     struct Call {
         const void* target;
@@ -392,7 +394,7 @@ size_t Scheduler::runningTweens() const { return impl_->tweenBySeq.size(); }
 void Scheduler::advanceTo(double t) {
     Impl& m = *impl_;
     BusyGuard guard(m.busy, "advanceTo");
-    if (t < now_) t = now_;
+    if (!(t >= now_)) t = now_;  // never backwards (nor NaN)
     for (const Impl::Entry* e = m.top(); e && e->due <= t; e = m.top()) m.runOneAt(e->due);
     now_ = t;
     if (t != m.lastTweenTime) m.updateTweens(t);

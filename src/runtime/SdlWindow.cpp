@@ -107,6 +107,8 @@ bool SdlWindow::pollEvents() {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize();
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onActive_) onActive_(false);
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED && onActive_) onActive_(true);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) stage_.pointerDownPx(e.button.x, e.button.y);

@@ -1,0 +1,140 @@
+// Frame costs of a battle-sized scene at 768 x 1024, beside a plain full-frame memory copy.
+#include "runtime/Bitmap.hpp"
+#include "runtime/Shape.hpp"
+#include "runtime/Stage.hpp"
+#include "runtime/TextField.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace rt;
+
+namespace {
+
+// A picture painted by code: a gradient body, an optional rounded outline (clear corners), noise.
+BitmapDataPtr picture(int w, int h, uint32_t rgb, bool rounded) {
+    auto d = BitmapData::create(w, h);
+    cairo_t* cr = cairo_create(d->surface());
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgb(g, 0, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.1, 0.1, 0.2);
+    cairo_set_source(cr, g);
+    if (rounded) {
+        const double r = std::min(w, h) * 0.12, pi = 3.14159265358979;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w - r, r, r, -pi / 2, 0);
+        cairo_arc(cr, w - r, h - r, r, 0, pi / 2);
+        cairo_arc(cr, r, h - r, r, pi / 2, pi);
+        cairo_arc(cr, r, r, r, pi, 3 * pi / 2);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else {
+        cairo_paint(cr);
+    }
+    cairo_pattern_destroy(g);
+    cairo_destroy(cr);
+    d->markDirty();
+    return d;
+}
+
+struct BattleScene {
+    Stage stage{768, 1024};
+    BitmapData frame{768, 1024};
+    std::vector<std::shared_ptr<Bitmap>> pieces, cards;
+    std::vector<std::shared_ptr<TextField>> texts;
+
+    BattleScene() {
+        stage.addChild(std::make_shared<Bitmap>(picture(768, 1024, 0x335577, false)));
+        for (int i = 0; i < 16; ++i) {
+            auto p = std::make_shared<Bitmap>(picture(130, 150, 0x40A0FF + i * 0x0A0000, true));
+            p->setPosition(40 + (i % 4) * 170, 200 + (i / 4) * 160);
+            stage.addChild(p);
+            pieces.push_back(p);
+        }
+        for (int i = 0; i < 7; ++i) {
+            auto c = std::make_shared<Bitmap>(picture(330, 480, 0xC08040, true));
+            c->setScale(0.32);
+            c->setPosition(10 + i * 108, 850);
+            stage.addChild(c);
+            cards.push_back(c);
+        }
+        for (int i = 0; i < 30; ++i) {
+            auto t = std::make_shared<TextField>();
+            TextFormat f;
+            f.size = 14 + (i % 4) * 4;
+            f.color = 0xFFFFFF;
+            f.bold = i % 3 == 0;
+            t->setFormat(f);
+            t->setAutoSize(AutoSize::Left);
+            t->setText("Morale " + std::to_string(i * 7) + " ąęł");
+            t->setPosition(10 + (i % 5) * 150, 20 + (i / 5) * 28);
+            stage.addChild(t);
+            texts.push_back(t);
+        }
+        stage.renderIfNeeded(frame);  // text pictures made once
+    }
+};
+
+void BM_FrameBitmapsMove(benchmark::State& state) {
+    BattleScene s;
+    double t = 0;
+    for (auto _ : state) {
+        t += 0.37;
+        for (size_t i = 0; i < s.pieces.size(); ++i)
+            s.pieces[i]->setPosition(40 + (i % 4) * 170 + 10 * std::sin(t + i), 200 + (i / 4) * 160 + 7 * std::cos(t + i));
+        for (size_t i = 0; i < s.cards.size(); ++i) s.cards[i]->setY(850 + 5 * std::sin(t * 1.3 + i));
+        benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
+    }
+}
+
+void BM_FramePiecesRotateAndScale(benchmark::State& state) {
+    BattleScene s;
+    double t = 0;
+    for (auto _ : state) {
+        t += 0.37;
+        for (size_t i = 0; i < s.pieces.size(); ++i) {
+            s.pieces[i]->setRotation(std::fmod(t * 40 + i * 13, 360));
+            s.pieces[i]->setScale(0.8 + 0.3 * std::sin(t + i));
+        }
+        benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
+    }
+}
+
+void BM_FrameUnchanged(benchmark::State& state) {
+    BattleScene s;
+    for (auto _ : state) benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
+}
+
+void BM_FullFrameMemcpy(benchmark::State& state) {
+    std::vector<unsigned char> a(768 * 1024 * 4, 7), b(768 * 1024 * 4);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_TextRelayoutAndDraw(benchmark::State& state) {
+    BattleScene s;
+    int n = 0;
+    for (auto _ : state) {
+        s.texts[0]->setText("Morale " + std::to_string(n++));
+        benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameBitmapsMove)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FramePiecesRotateAndScale)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TextRelayoutAndDraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameUnchanged)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullFrameMemcpy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
