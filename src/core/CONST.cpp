@@ -1,0 +1,154 @@
+#include "core/CONST.hpp"
+
+#include "core/Jux.hpp"
+#include "runtime/Config.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool inList(std::string_view id, std::initializer_list<std::string_view> ids) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+struct CardPose {
+    double x, y, r;
+};
+
+// Hand layout by card count (1..7), slot 0 leftmost.
+constexpr CardPose kHand1[] = {{384, 1068, 0}};
+constexpr CardPose kHand2[] = {{284, 1068, 0}, {484, 1068, 0}};
+constexpr CardPose kHand3[] = {{184, 1068, 0}, {384, 1068, 0}, {584, 1068, 0}};
+constexpr CardPose kHand4[] = {{174, 1088, -10}, {314, 1068, -5}, {454, 1068, 5}, {594, 1088, 10}};
+constexpr CardPose kHand5[] = {{144, 1098, -10}, {264, 1078, -5}, {384, 1068, 0}, {504, 1078, 5}, {624, 1098, 10}};
+constexpr CardPose kHand6[] = {{144, 1098, -10}, {234, 1078, -5}, {334, 1068, -2.5},
+                               {434, 1068, 2.5}, {534, 1078, 5},  {624, 1098, 10}};
+constexpr CardPose kHand7[] = {{114, 1104, -10}, {204, 1084, -5}, {294, 1074, -2.5}, {384, 1068, 0},
+                               {474, 1074, 2.5}, {564, 1084, 5},  {654, 1104, 10}};
+
+// Throw thresholds (of 1001) by distance 2..5 and column M0, M1, M2.
+constexpr unsigned kW2[4][3] = {{760, 850, 880}, {520, 650, 760}, {280, 400, 640}, {40, 220, 520}};
+constexpr unsigned kW9[4][3] = {{790, 850, 900}, {580, 650, 790}, {370, 550, 690}, {160, 320, 580}};
+
+std::string setting(const rt::Config* c, const char* key) {
+    return c ? c->getOr(key, "") : std::string();
+}
+
+} // namespace
+
+CONST::CONST(const rt::Config* config, Jux& jux) : jux_(jux) {
+    serverAddress = setting(config, kServerAddressKey);
+    if (!serverAddress.empty() && serverAddress.back() != '/') serverAddress.push_back('/');
+    std::string script = setting(config, kServerDataScriptKey);
+    if (script.empty()) script = "serverData.php";
+    serverDataUrl = serverAddress.empty() ? std::string() : serverAddress + script;
+    webSite = setting(config, kWebSiteKey);
+    APPLE_ID = setting(config, "appleId");
+    DEFAULT_LEADERBOARD = setting(config, "defaultLeaderboard");
+    linkFB = setting(config, "linkFB");
+    linkGP = setting(config, "linkGP");
+    linkAS = setting(config, "linkAS");
+    linkYT1 = setting(config, "linkYT1");
+    linkYT2 = setting(config, "linkYT2");
+    for (const char* k : kAdKeys) adIds_[k] = setting(config, (std::string("ad_") + k).c_str());
+}
+
+bool CONST::isInstaAttack(std::string_view id) { return inList(id, {"a8", "b1", "b4", "c1", "d7", "e4"}); }
+bool CONST::isProvocateur(std::string_view id) { return inList(id, {"a1", "a3", "b2", "b8", "c5", "d5"}); }
+bool CONST::isThrowWeapon(std::string_view id) { return inList(id, {"w2", "w9", "w14"}); }
+
+unsigned CONST::instaKillTenths(std::string_view id) {
+    if (id == "w5") return 4;
+    if (id == "w6" || id == "w7") return 3;
+    if (id == "w10") return 6;
+    if (id == "w11") return 2;
+    return 0;
+}
+
+bool CONST::isInstaKill(std::string_view id, bool isOnlyChance) const {
+    const unsigned chance = instaKillTenths(id);
+    if (chance == 0) return false;
+    if (isOnlyChance) return true;
+    return static_cast<unsigned>(jux_.randRange(1, 10)) <= chance;
+}
+
+bool CONST::canUseWeapon(std::string_view sex, std::string_view id) {
+    if (sex == "a" || sex == "o") return false;
+    return !inList(id, {"b9", "c8", "d7", "e5", "e9"});
+}
+
+std::array<uint64_t, 3> CONST::expLevel(uint64_t exp) {
+    uint64_t level = 1, span = 1000;
+    for (uint64_t i = 1; i < kMaxLevel && exp >= span; ++i) {
+        exp -= span;
+        ++level;
+        span = 1000 + 250 * i;
+    }
+    return {level, exp, span};
+}
+
+double CONST::cordCard(unsigned allCards, unsigned cardIndex, std::string_view cordType, bool isReverse) {
+    static constexpr const CardPose* kRows[] = {kHand1, kHand2, kHand3, kHand4, kHand5, kHand6, kHand7};
+    const bool wantY = cordType == "y";
+    const bool wantX = cordType == "x";
+    if (allCards < 1 || allCards > 7 || cardIndex >= allCards) {
+        if (wantY) return isReverse ? 1024.0 : 0.0;
+        return 0.0;
+    }
+    const CardPose& p = kRows[allCards - 1][cardIndex];
+    if (wantX) return p.x;
+    if (wantY) return isReverse ? 1024.0 - p.y : p.y;
+    return isReverse ? -p.r : p.r;
+}
+
+unsigned CONST::throwColumn(std::string_view manSID, unsigned failCounter) {
+    if (manSID == "d1" || failCounter >= 2) return 2;
+    return failCounter == 0 ? 0 : 1;
+}
+
+unsigned CONST::throwThreshold(std::string_view id, unsigned distance, unsigned column) {
+    if (distance < 2 || distance > 5 || column > 2) return 0;
+    if (id == "w2") return kW2[distance - 2][column];
+    if (id == "w9") return kW9[distance - 2][column];
+    return 0;
+}
+
+bool CONST::throwResult(std::string_view id, unsigned index1, unsigned index2, std::string_view manSID,
+                        unsigned failCounter) const {
+    if (id == "w14") return true;
+    if (id != "w2" && id != "w9") return true;
+    const unsigned d = fieldsDistance(index1, index2);
+    if (d < 2 || d > 5) return true;
+    const unsigned n = throwThreshold(id, d, throwColumn(manSID, failCounter));
+    return static_cast<unsigned>(jux_.randRange(0, 1000)) < n;
+}
+
+unsigned CONST::throwPercent(std::string_view id, unsigned index1, unsigned index2, std::string_view manSID) {
+    if (id == "w14") return 100;
+    if (id != "w2" && id != "w9") return 0;
+    const unsigned d = fieldsDistance(index1, index2);
+    if (d < 1 || d > 5) return 0;
+    const unsigned column = manSID == "d1" ? 2 : 0;
+    const unsigned percent = d == 1 ? 100 : throwThreshold(id, d, column) / 10;
+    if (manSID == "a2") return static_cast<unsigned>(Jux::roundHalfUp(percent / 2.0));
+    return percent;
+}
+
+std::string CONST::getAppLink(std::string_view os) const {
+    return os == "ios" ? linkAS : linkGP;
+}
+
+std::string CONST::getAdID(std::string_view os, std::string_view adType) const {
+    if (os == "win") return {};
+    std::string key(os);
+    key.append("_").append(adType);
+    auto it = adIds_.find(key);
+    return it == adIds_.end() ? std::string() : it->second;
+}
+
+std::vector<unsigned> CONST::backFields(unsigned fieldIndex) const {
+    std::vector<unsigned> out = BoardGeometry::backFieldsAscending(fieldIndex);
+    if (out.size() == 2 && jux_.randRange(0, 1) == 1) std::swap(out[0], out[1]);
+    return out;
+}

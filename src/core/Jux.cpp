@@ -1,0 +1,109 @@
+#include "core/Jux.hpp"
+
+#include "runtime/Clock.hpp"
+#include "runtime/DisplayObject.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+Jux::Jux(const rt::Clock& clock, uint64_t seed)
+    : clock_(clock),
+      wallStartMs_(static_cast<double>(clock.wallMillis())),
+      monoStartMs_(clock.now() * 1000.0),
+      engine_(seed != 0 ? seed : static_cast<uint64_t>(clock.wallMillis()) ^ 0x9E3779B97F4A7C15ull) {}
+
+double Jux::getCurrentTime() const {
+    return wallStartMs_ + (clock_.now() * 1000.0 - monoStartMs_);
+}
+
+double Jux::random() {
+    double r = source_ ? source_() : std::generate_canonical<double, 53>(engine_);
+    // Keep the draw inside [0, 1) whatever a scripted source or rounding gives.
+    if (!(r >= 0.0)) r = 0.0;
+    if (r >= 1.0) r = std::nextafter(1.0, 0.0);
+    return r;
+}
+
+double Jux::randRange(double low, double high) {
+    return std::floor(random() * (1.0 + high - low)) + low;
+}
+
+int Jux::randRange(int low, int high) {
+    return static_cast<int>(randRange(static_cast<double>(low), static_cast<double>(high)));
+}
+
+int Jux::randomize() {
+    return random() > 0.5 ? 1 : -1;
+}
+
+std::string Jux::className(const std::type_info& t) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+    std::string name = (status == 0 && d) ? d.get() : t.name();
+    // Drop namespaces (but not inside template arguments).
+    size_t tpl = name.find('<');
+    size_t cut = name.rfind("::", tpl == std::string::npos ? std::string::npos : tpl);
+    if (cut != std::string::npos) name = name.substr(cut + 2);
+    return name;
+}
+
+void Jux::traceCS(std::string_view cls, std::string_view text, std::string_view text2) {
+    std::string line = "[ ";
+    line.append(cls).append(" ]");
+    if (!text.empty()) line.append(" ").append(text);
+    if (!text2.empty()) line.append(" ").append(text2);
+    line.push_back('\n');
+    std::fputs(line.c_str(), stderr);
+}
+
+bool Jux::isOverField(rt::Point c, double x, double y) {
+    return distance2points(x, c.x, y, c.y) <= kFieldRadius;
+}
+
+bool Jux::isOverField(const rt::DisplayObject& field, double x, double y) {
+    return isOverField(rt::Point{field.x(), field.y()}, x, y);
+}
+
+bool Jux::isOverTrash(rt::Point c, double x, double y) {
+    return distance2points(x, c.x, y, c.y) <= kTrashRadius;
+}
+
+bool Jux::isOverTrash(const rt::DisplayObject& target, double x, double y) {
+    return isOverTrash(rt::Point{target.x(), target.y()}, x, y);
+}
+
+double Jux::distance2points(double x1, double x2, double y1, double y2) {
+    return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
+}
+
+double Jux::angle2points(double x1, double y1, double x2, double y2) {
+    return std::atan2(y2 - y1, x2 - x1) * 180.0 / kPi + 90.0;
+}
+
+rt::Point Jux::getPolarPoint(rt::Point start, double degrees, double distance, bool roundValues) {
+    const double rad = (degrees - 90.0) * kPi / 180.0;
+    rt::Point p{start.x + distance * std::cos(rad), start.y + distance * std::sin(rad)};
+    if (roundValues) {
+        p.x = roundHalfUp(p.x);
+        p.y = roundHalfUp(p.y);
+    }
+    return p;
+}
+
+double Jux::valueEquivalent(double inActual, double inMin, double inMax, double varMin, double varMax, bool round) {
+    double v = varMin + (inActual - inMin) * (varMax - varMin) / (inMax - inMin);
+    const double lo = std::min(varMin, varMax), hi = std::max(varMin, varMax);
+    v = std::clamp(v, lo, hi);
+    return round ? roundHalfUp(v) : v;
+}
+
+double Jux::roundHalfUp(double v) {
+    return std::floor(v + 0.5);
+}

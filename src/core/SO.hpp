@@ -1,0 +1,166 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Main;
+struct sqlite3;
+
+// The persisted store: one SQLite file "baza" in the player's data folder, a key/value table whose
+// values are JSON (flags, unsigned numbers, texts, arrays of four entries for the decks).
+// Every property keeps an in-memory copy loaded at opening; each set stores the copy and commits it
+// to the file in its own transaction before it returns. A commit that fails is logged and reported
+// (the setter answers false, `writeFailed()` turns true) and the value is kept and committed again
+// with the next write, so nothing is dropped while the file is unwritable.
+// A file that is not a readable store is moved aside as "baza.damaged" (what can still be read from
+// it is kept) and the store starts from the defaults.
+class SO {
+public:
+    using Value = nlohmann::json;
+    static constexpr const char* kFileName = "baza";
+    static constexpr const char* kZeroRecord = "exp,0,win,0,lose,0,draw,0";
+    static constexpr unsigned kDecks = 4;
+
+    // Opens the store. Built by the start-up chain (step 3), it continues the chain by calling
+    // `nextInit` of Main on the next turn of the scheduler, once Main holds it.
+    explicit SO(Main& m);
+    ~SO();
+    SO(const SO&) = delete;
+    SO& operator=(const SO&) = delete;
+
+    // --- plain properties (setters answer whether the change reached the file)
+    bool acceptedWarning() const { return flag("acceptedWarning"); }
+    bool setAcceptedWarning(bool v) { return setProp("acceptedWarning", v); }
+    std::string alternativeID() const { return text("alternativeID"); }
+    std::string sId() const { return text("sId"); }
+    bool setSId(const std::string& v) { return setProp("sId", v); }
+    bool isVibes() const { return flag("isVibes"); }
+    bool setIsVibes(bool v) { return setProp("isVibes", v); }
+    bool isSound() const { return flag("isSound"); }
+    bool setIsSound(bool v) { return setProp("isSound", v); }
+    bool isMusic() const { return flag("isMusic"); }
+    bool setIsMusic(bool v) { return setProp("isMusic", v); }
+    bool isVoices() const { return flag("isVoices"); }
+    bool setIsVoices(bool v) { return setProp("isVoices", v); }
+    bool isMegafon() const { return flag("isMegafon"); }
+    bool setIsMegafon(bool v) { return setProp("isMegafon", v); }
+    bool isNotify() const { return flag("isNotify"); }
+    bool setIsNotify(bool v) { return setProp("isNotify", v); }
+    unsigned notifyType() const { return uint("notifyType"); }
+    bool setNotifyType(unsigned v) { return setProp("notifyType", v); }
+    unsigned notifyLeagueType() const { return uint("notifyLeagueType"); }
+    bool setNotifyLeagueType(unsigned v) { return setProp("notifyLeagueType", v); }
+    bool isResourcesGCM() const { return flag("isResourcesGCM"); }
+    bool setIsResourcesGCM(bool v) { return setProp("isResourcesGCM", v); }
+    bool bonusRate() const { return flag("bonusRate"); }
+    bool setBonusRate(bool v) { return setProp("bonusRate", v); }
+    bool bonusLike() const { return flag("bonusLike"); }
+    bool setBonusLike(bool v) { return setProp("bonusLike", v); }
+    unsigned lng() const { return uint("lng"); }
+    bool setLng(unsigned v) { return setProp("lng", v); }
+    bool sentDecks() const { return flag("sentDecks"); }
+    bool setSentDecks(bool v) { return setProp("sentDecks", v); }
+    std::string addB5() const { return text("addB5"); }
+    bool setAddB5(const std::string& v) { return setProp("addB5", v); }
+    std::string gcmID() const { return text("gcmID"); }
+    bool setGcmID(const std::string& v) { return setProp("gcmID", v); }
+    bool fcmRegistered() const { return flag("fcmRegistered"); }
+    bool setFcmRegistered(bool v) { return setProp("fcmRegistered", v); }
+    bool trySignIn() const { return flag("trySignIn"); }
+    bool setTrySignIn(bool v) { return setProp("trySignIn", v); }
+    bool autoSignIn() const { return flag("autoSignIn"); }
+    bool setAutoSignIn(bool v) { return setProp("autoSignIn", v); }
+    bool gameInProgress() const { return flag("gameInProgress"); }
+    bool setGameInProgress(bool v) { return setProp("gameInProgress", v); }
+    unsigned proposeMorale() const { return uint("proposeMorale"); }
+    bool setProposeMorale(unsigned v) { return setProp("proposeMorale", v); }
+    unsigned lastPlace() const { return uint("lastPlace"); }
+    bool setLastPlace(unsigned v) { return setProp("lastPlace", v); }
+
+    // --- acknowledged coach marks: keys joined by ","; compared as whole keys
+    std::string tipsOk() const { return text("tipsOk"); }
+    bool setTipsOk(const std::string& key);  // appends the key unless it is already listed
+    bool isTip(const std::string& key) const;
+
+    // --- enciphered values
+    std::string ewld() const;  // the progress record, or the zero record when damaged
+    bool setEwld(const std::string& record);
+    unsigned exp() const { return ewldField(1); }
+    unsigned win() const { return ewldField(3); }
+    unsigned lose() const { return ewldField(5); }
+    unsigned draw() const { return ewldField(7); }
+    bool setExp(unsigned v) { return setRecord(v, win(), lose(), draw()); }
+    bool setWin(unsigned v) { return setRecord(exp(), v, lose(), draw()); }
+    bool setLose(unsigned v) { return setRecord(exp(), win(), v, draw()); }
+    bool setDraw(unsigned v) { return setRecord(exp(), win(), lose(), v); }
+    unsigned v4vc() const;  // the credit points; 0 when damaged
+    bool setV4vc(unsigned v);  // also posts the new total to the server
+
+    // --- deck slots 0..3 (stored values; a colour stored as 0 reads as 1)
+    std::string getName(unsigned n) const { return deckText("dName", n); }
+    unsigned getColor1(unsigned n) const { return deckColor("dColor1", n); }
+    unsigned getColor2(unsigned n) const { return deckColor("dColor2", n); }
+    unsigned getColor3(unsigned n) const { return deckColor("dColor3", n); }
+    unsigned getColor4(unsigned n) const { return deckColor("dColor4", n); }
+    std::string getCards(unsigned n) const { return deckText("dCards", n); }
+    bool setName(unsigned n, const std::string& v) { return setDeck("dName", n, v); }
+    bool setColor1(unsigned n, unsigned v) { return setDeck("dColor1", n, v); }
+    bool setColor2(unsigned n, unsigned v) { return setDeck("dColor2", n, v); }
+    bool setColor3(unsigned n, unsigned v) { return setDeck("dColor3", n, v); }
+    bool setColor4(unsigned n, unsigned v) { return setDeck("dColor4", n, v); }
+    bool setCards(unsigned n, const std::string& v) { return setDeck("dCards", n, v); }
+    bool setId(unsigned n, unsigned v) { return setDeck("dId", n, v); }
+
+    // --- generic access to stored values (not the in-memory copies of the properties)
+    // Stores only under a key that exists (and, with an index, only into an existing entry of the
+    // stored array or record); answers false otherwise or when the commit fails.
+    bool write(const std::string& key, const Value& value, const std::optional<std::string>& index = std::nullopt);
+    // The stored value or its entry; nullopt when the key (or the entry) does not exist.
+    std::optional<Value> read(const std::string& key, const std::optional<std::string>& index = std::nullopt) const;
+
+    // --- health of the file
+    bool writeFailed() const { return writeFailed_; }  // the last commit failed
+    const std::string& lastError() const { return lastError_; }
+    bool recoveredDamagedFile() const { return recovered_; }  // a damaged file was moved aside at opening
+    const std::string& damagedCopyPath() const { return damagedCopy_; }
+    const std::string& path() const { return path_; }
+    size_t uncommittedChanges() const { return pending_.size(); }
+    void setBusyTimeout(int ms);  // how long a commit waits for another holder of the file
+
+    static std::vector<std::string> defaultDeckNames(unsigned lng);
+    static const char* starterDeck();
+
+private:
+    bool flag(const char* key) const;
+    unsigned uint(const char* key) const;
+    std::string text(const char* key) const;
+    bool setProp(const char* key, Value v);
+    unsigned ewldField(size_t i) const;
+    bool setRecord(unsigned e, unsigned w, unsigned l, unsigned d);
+    std::string deckText(const char* key, unsigned n) const;
+    unsigned deckColor(const char* key, unsigned n) const;
+    bool setDeck(const char* key, unsigned n, Value v);
+
+    void openFile();
+    bool loadRows(std::map<std::string, Value>& rows, int& rc, std::string& err);
+    void moveDamagedAside();
+    void openDefaults();
+    bool commit(std::vector<std::pair<std::string, Value>> changes);
+    void report(const std::string& what);
+
+    Main& main_;
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::map<std::string, Value> stored_;   // what the file holds (or is about to)
+    std::map<std::string, Value> mem_;      // in-memory copies of the properties
+    std::map<std::string, Value> pending_;  // changes not yet committed
+    bool writeFailed_ = false;
+    bool recovered_ = false;
+    std::string damagedCopy_;
+    std::string lastError_;
+};
