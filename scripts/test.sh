@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: a normal build (build/) and a sanitizer build (build-asan/).
+# Exits non-zero when anything fails to build or any test fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh || exit 1
+jobs=$(nproc 2>/dev/null || echo 4)
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+
+status=0
+run_suite() {  # name, build folder, extra cmake arguments...
+  local name=$1 dir=$2
+  shift 2
+  echo "=== $name build ($dir)"
+  if ! cmake -S . -B "$dir" -G Ninja -DKV_TESTS=ON "$@" >"$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log"
+    echo "=== $name: configure FAILED"
+    status=1
+    return
+  fi
+  if ! cmake --build "$dir" -- -j "$jobs"; then
+    echo "=== $name: build FAILED"
+    status=1
+    return
+  fi
+  echo "=== $name tests"
+  if ! (cd "$dir" && ctest --output-on-failure -j "$jobs" 2>&1 | tee ctest.log); then
+    echo "=== $name: tests FAILED"
+    status=1
+  fi
+}
+
+mkdir -p build build-asan
+rm -f build/ctest.log build-asan/ctest.log
+run_suite normal build
+export UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
+run_suite sanitizer build-asan -DKV_SANITIZE=ON -DKV_BENCH=OFF
+
+echo "=== summary"
+for dir in build build-asan; do
+  [ -f "$dir/ctest.log" ] && echo "$dir: $(grep -E 'tests passed|tests failed' "$dir/ctest.log" | tail -n 1)"
+done
+if [ $status -eq 0 ]; then echo "=== all tests passed"; else echo "=== FAILURES (see above)"; fi
+exit $status

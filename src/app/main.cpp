@@ -1,0 +1,50 @@
+// kolvena: the desktop app. Parses the options, builds the runtime, puts the application's root
+// object on the stage and runs the frame loop.
+#include "app/AppOptions.hpp"
+#include "app/AppShell.hpp"
+#include "runtime/Clip.hpp"
+#include "runtime/Stage.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef KV_ASSET_DIR
+#define KV_ASSET_DIR "assets"
+#endif
+#ifndef KV_CONFIG_FILE
+#define KV_CONFIG_FILE "config/settings.json"
+#endif
+
+namespace {
+
+// The application's root object: the one place where it is made.
+std::shared_ptr<rt::DisplayObject> createRoot(const AppEnv& env) {
+    (void)env;
+    return std::make_shared<rt::Clip>();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const AppOptions::Parsed parsed = AppOptions::parse(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "kolvena: %s (see --help)\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(AppOptions::usage().c_str(), stdout);
+        return 0;
+    }
+
+    std::string error;
+    auto app = AppShell::create(parsed.options, AppPaths{KV_ASSET_DIR, KV_CONFIG_FILE}, &error);
+    if (!app) {
+        std::fprintf(stderr, "kolvena: %s\n", error.c_str());
+        return 1;
+    }
+    app->stage().addChild(createRoot(app->env()));
+    return app->run();
+}
