@@ -119,7 +119,8 @@ public:
     void invalidate();
 
 protected:
-    // Own content (not children): drawn in local space, and its bounds.
+    // Own content (not children): drawn in local space, and its bounds. drawSelf paints with the
+    // node's opacity, RenderContext::alphaOf(cr) (runtime/RenderContext.hpp).
     virtual void drawSelf(cairo_t*) const {}
     virtual Rect selfBounds() const { return {}; }
     virtual bool hitSelf(Point local) const;
