@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+// Options of one generation run.
+struct GeneratorOptions {
+    std::filesystem::path manifest;
+    std::filesystem::path cards;
+    std::filesystem::path out;
+    unsigned threads = 0;       // 0: one per core
+    std::string only;           // run only the jobs whose path starts with this
+};
+
+// Reads the manifest and the card list, makes every picture and sound in parallel, copies
+// cards.xml beside them and reports what it made. Returns the process exit status.
+class Generator {
+public:
+    explicit Generator(GeneratorOptions options) : o_(std::move(options)) {}
+    int run();
+
+private:
+    GeneratorOptions o_;
+};
