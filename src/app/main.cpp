@@ -2,7 +2,7 @@
 // object on the stage and runs the frame loop.
 #include "app/AppOptions.hpp"
 #include "app/AppShell.hpp"
-#include "runtime/Clip.hpp"
+#include "core/Main.hpp"
 #include "runtime/Stage.hpp"
 
 #include <cstdio>
@@ -16,16 +16,6 @@
 #ifndef KV_CONFIG_FILE
 #define KV_CONFIG_FILE "config/settings.json"
 #endif
-
-namespace {
-
-// The application's root object: the one place where it is made.
-std::shared_ptr<rt::DisplayObject> createRoot(const AppEnv& env) {
-    (void)env;
-    return std::make_shared<rt::Clip>();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -45,6 +35,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kolvena: %s\n", error.c_str());
         return 1;
     }
-    app->stage().addChild(createRoot(app->env()));
+    // The application object; being put on the stage starts its start-up chain.
+    auto root = std::make_shared<Main>(app->env());
+    app->setActiveHandler([w = std::weak_ptr<Main>(root)](bool active) {
+        if (auto m = w.lock()) active ? m->onActivate() : m->onDeactivate();
+    });
+    app->stage().addChild(root);
     return app->run();
 }

@@ -3,6 +3,7 @@
 #include "runtime/Clip.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class SO;
@@ -88,6 +89,7 @@ public:
     std::shared_ptr<McToast> toast_mc;
     std::shared_ptr<rt::Clip> splashscreen_mc;
     std::shared_ptr<McWarning> warning_mc;
+    std::shared_ptr<rt::DisplayObject> blackFrame_mc;  // the black frame (desktop) or side bars
 
     // Device facts
     std::string os;      // "win", "ios" or "and"
@@ -117,7 +119,49 @@ public:
     std::string deviceID() const;
     void none() {}
 
+    // The player's language: the store's `lng` once it is open, else the OS language.
+    unsigned playerLng() const;
+    // Plays an effect through the audio service once it exists.
+    void playSound(const std::string& name);
+    // Shows why the start-up cannot go on, on the splash picture.
+    void showStartupProblem(const std::string& text);
+    const std::string& startupProblem() const;
+
+    bool isRunInBg() const;
+    bool quitOnDeactivate() const;
+    bool keepsScreenAwake() const;
+
+    // Screen metrics from the screen's pixels (W x H; the desktop uses the design size).
+    struct Metrics {
+        int noScaleWidth, noScaleHeight, heightMod, yBottom;
+        double dif169;
+    };
+    static Metrics screenMetrics(bool isWin, int screenW, int screenH);
+    // Where the desktop window goes: centred, and on a screen under 1200 pixels high sized to it.
+    struct WindowRect {
+        double x, y, width, height;
+    };
+    static WindowRect windowPlacement(int screenW, int screenH, int windowW, int windowH, int noScaleW,
+                                      int noScaleH);
+
+    // Scheduler keys of this class.
+    static constexpr const char* kNextInit = "nextInit";
+    static constexpr const char* kQuit = "quit";
+    static constexpr const char* kDropWarning = "dropWarning";
+    static constexpr double kBackgroundQuit = 150.0;
+    static constexpr double kAfterServerData = 2.5;
+    static constexpr double kAfterSounds = 0.1;
+    static constexpr double kAfterScreens = 0.5;
+
+protected:
+    void onAddedToStage() override;
+    void onRemovedFromStage() override;
+
 private:
+    void runStep(unsigned step);
+    void subscribeKeys();
+    void buildScreens();
+
     struct Private;
     std::unique_ptr<Private> p_;
 };

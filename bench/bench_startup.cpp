@@ -1,0 +1,51 @@
+// Our own work in the start-up: the chain from the stage addition to step 10 on the virtual clock,
+// so the chain's own delays (2.5 s, 0.1 s, 0.5 s and the intro) cost nothing here and what is
+// measured is building the services and screens, opening the store and parsing cards.xml.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+inline std::string benchSourceDir() { return std::filesystem::path(__FILE__).parent_path().parent_path().string(); }
+}  // namespace
+#ifndef KV_SOURCE_DIR
+#define KV_SOURCE_DIR benchSourceDir()
+#endif
+#ifndef KV_CONFIG_FILE
+#define KV_CONFIG_FILE (benchSourceDir() + "/config/settings.json")
+#endif
+
+#include "../tests/support/TestClient.hpp"
+
+static void BM_StartupToHome(benchmark::State& state) {
+    std::unique_ptr<kvtest::TestClient> c;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.reset();
+        c = std::make_unique<kvtest::TestClient>();
+        c->seedAcceptedWarning();
+        state.ResumeTiming();
+        c->start();
+        // frame-sized steps, as the app loop runs them
+        while (c->main->initStep < 10) c->clock.advanceFrames(0.25);
+        benchmark::DoNotOptimize(c->main->home_mc);
+    }
+}
+BENCHMARK(BM_StartupToHome)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+static void BM_FirstFrameOfHome(benchmark::State& state) {
+    kvtest::TestClient c;
+    c.seedAcceptedWarning();
+    c.start();
+    while (c.main->initStep < 10) c.clock.advanceFrames(0.25);
+    rt::BitmapData target(c.stage.windowWidth(), c.stage.windowHeight());
+    for (auto _ : state) {
+        c.stage.markDirty();
+        c.stage.renderIfNeeded(target);
+    }
+}
+BENCHMARK(BM_FirstFrameOfHome)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,79 @@
+#include "core/McTitle.hpp"
+
+#include <algorithm>
+
+namespace {
+rt::TextFormat titleFormat(double size, uint32_t color, bool bold) {
+    rt::TextFormat f;
+    f.size = size;
+    f.color = color;
+    f.bold = bold;
+    f.align = rt::TextAlign::Center;
+    f.letterSpacing = 1;
+    return f;
+}
+}  // namespace
+
+McTitle::McTitle() {
+    setName("mcTitle");
+    ribbon_ = std::make_shared<rt::Shape>();
+    ribbon_->setMouseEnabled(false);
+    addChild(ribbon_);
+    t_txt = std::make_shared<rt::TextField>();
+    t_txt->setName("t_txt");
+    t_txt->setFormat(titleFormat(42, 0xffffff, true));
+    addChild(t_txt);
+    st_txt = std::make_shared<rt::TextField>();
+    st_txt->setName("st_txt");
+    st_txt->setFormat(titleFormat(22, 0xf2d98a, false));
+    st_txt->setVisible(false);
+    addChild(st_txt);
+    layout();
+}
+
+void McTitle::layout() {
+    double tw = t_txt->textWidth() + 10, th = std::max(40.0, t_txt->textHeight());
+    t_txt->setBoxSize(tw, th);
+    t_txt->setPosition(-tw / 2, 0);
+    double sw = st_txt->textWidth() + 10, sh = st_txt->textHeight();
+    st_txt->setBoxSize(sw, sh);
+    st_txt->setPosition(-sw / 2, th + 2);
+    double h = th + 16 + (st_txt->visible() ? sh + 4 : 0);
+    double w = std::max(420.0, std::max(tw, st_txt->visible() ? sw : 0) + 120);
+    rt::Graphics& g = ribbon_->graphics();
+    g.clear();
+    g.beginLinearGradient(-w / 2, 0, w / 2, 0,
+                          {{0.0, 0x0d0a08, 0.0}, {0.18, 0x0d0a08, 0.62}, {0.82, 0x0d0a08, 0.62}, {1.0, 0x0d0a08, 0.0}});
+    g.drawRect(-w / 2, -8, w, h);
+    g.endFill();
+    g.beginLinearGradient(-w / 2, 0, w / 2, 0,
+                          {{0.0, 0xe0b64c, 0.0}, {0.3, 0xe0b64c, 0.9}, {0.7, 0xe0b64c, 0.9}, {1.0, 0xe0b64c, 0.0}});
+    g.drawRect(-w / 2, -8, w, 2);
+    g.drawRect(-w / 2, h - 10, w, 2);
+    g.endFill();
+}
+
+void McTitle::setTitle(const std::string& s) {
+    t_txt->setLetterSpacing(1);
+    t_txt->setText(s);
+    layout();
+}
+
+void McTitle::setSubtitle(const std::string& s) {
+    st_txt->setVisible(true);
+    st_txt->setLetterSpacing(1);
+    st_txt->setText(s);
+    layout();
+}
+
+void McTitle::hideSubtitle() {
+    st_txt->setVisible(false);
+    layout();
+}
+
+void McTitle::show(int y) {
+    setVisible(true);
+    if (y != -9999) setY(y);
+}
+
+void McTitle::hide() { setVisible(false); }

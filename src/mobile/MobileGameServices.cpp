@@ -1,0 +1,11 @@
+#include "mobile/MobileGameServices.hpp"
+
+#include "core/Main.hpp"
+
+MobileGameServices::MobileGameServices(Main& m) : main(m), isSupported(!m.isWin) {}
+
+bool MobileGameServices::unlockAchievement(const std::string& sId) {
+    if (!isSupported) return false;
+    unlocked.push_back(sId);
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class Main;
+
+// Achievements and leaderboard. Inactive on the desktop; the phone variants record unlocks.
+class MobileGameServices {
+public:
+    explicit MobileGameServices(Main& m);
+    Main& main;
+    bool isSupported = false;
+    bool unlockAchievement(const std::string& sId);
+    std::vector<std::string> unlocked;
+};

@@ -1,0 +1,31 @@
+#include "online/McGameResult.hpp"
+
+#include "core/Main.hpp"
+#include "home/McHome.hpp"
+#include "mobile/AdsAdMob.hpp"
+
+McGameResult::McGameResult(Main& m) : HasMain(&m) {
+    setName("gr_mc");
+    setVisible(false);
+    back_mc = std::make_shared<rt::Clip>();
+    back_mc->setName("back_mc");
+    back_mc->setVisible(false);
+    addChild(back_mc);
+}
+
+void McGameResult::show(const std::string& r, unsigned, unsigned) {
+    result = r;
+    setVisible(true);
+    back_mc->setVisible(true);
+}
+
+void McGameResult::hide() {
+    setVisible(false);
+    back_mc->setVisible(false);
+}
+
+void McGameResult::backPress() {
+    if (main->adMob && main->adMob->showFull([m = main] { m->backPress(); })) return;
+    hide();
+    if (main->home_mc) main->home_mc->show();
+}

@@ -1,0 +1,3 @@
+#include "online/ServerData.hpp"
+
+ServerData::ServerData(Main& m) : main(m) { ++attempts; }

@@ -1,0 +1,100 @@
+// The start-up's screens render to PNG headless: the warning, the home screen, the dialog and the toast.
+// With KV_SCREENSHOT_DIR set the pictures are kept there for a person to look at.
+#include "support/TestClient.hpp"
+
+#include "core/McBtn.hpp"
+#include "core/McInfo.hpp"
+#include "core/McToast.hpp"
+#include "core/McWarning.hpp"
+#include "home/McHome.hpp"
+#include "runtime/BitmapData.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using kvtest::TestClient;
+
+namespace {
+
+std::string shotPath(const std::string& dir, const std::string& name) {
+    const char* keep = std::getenv("KV_SCREENSHOT_DIR");
+    return (std::filesystem::path(keep ? keep : dir) / name).string();
+}
+
+// The colour of a stage point in a window-sized rendering (the stage is 768 x 1024 at scale 1).
+uint32_t pixelAt(rt::Stage& stage, double x, double y) {
+    rt::BitmapData bmp(stage.windowWidth(), stage.windowHeight());
+    stage.renderTo(bmp);
+    return bmp.pixel(static_cast<int>(x), static_cast<int>(y)) & 0xffffff;
+}
+
+bool greenish(uint32_t rgb) {
+    int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    return g > r + 30 && g > b + 30;
+}
+
+}  // namespace
+
+TEST(ScreensRender, WarningShowsItsTextAndGreenAcceptButton) {
+    TestClient c;
+    Main& m = c.start();
+    c.advance(4);
+    ASSERT_NE(m.warning_mc, nullptr);
+    auto p = c.centreOf(*m.warning_mc->mcBtnAccept);
+    EXPECT_TRUE(greenish(pixelAt(c.stage, p.x - 100, p.y + 12)));
+    EXPECT_TRUE(c.stage.saveScreenshot(shotPath(c.dataDir, "warning.png")));
+    m.warning_mc->showLanguage(2);
+    c.advance(1.1);
+    EXPECT_TRUE(c.stage.saveScreenshot(shotPath(c.dataDir, "warning-en.png")));
+}
+
+TEST(ScreensRender, HomeDialogAndToast) {
+    TestClient c;
+    Main& m = c.startAtHome();
+    ASSERT_EQ(m.initStep, 10u);
+    c.advance(1.5);
+    EXPECT_TRUE(c.stage.saveScreenshot(shotPath(c.dataDir, "home.png")));
+    m.backPress();  // closes the menu
+    m.backPress();  // the quit question
+    c.advance(0.5);
+    EXPECT_TRUE(m.info_mc->isOpen());
+    EXPECT_TRUE(c.stage.saveScreenshot(shotPath(c.dataDir, "quit-dialog.png")));
+    m.info_mc->show({"connectionLost"});
+    c.advance(0.5);
+    EXPECT_TRUE(c.stage.saveScreenshot(shotPath(c.dataDir, "notice.png")));
+    m.info_mc->show({"enemyGiveUp"});
+    c.advance(0.5);
+    EXPECT_TRUE(c.stage.saveScreenshot(shotPath(c.dataDir, "giveup.png")));
+    m.info_mc->hide();
+    m.toast_mc->show("Stwórz przynajmniej jedną ekipę do walki!");
+    c.advance(0.5);
+    EXPECT_TRUE(c.stage.saveScreenshot(shotPath(c.dataDir, "toast.png")));
+}
+
+TEST(ScreensRender, EveryButtonLookAndTint) {
+    TestClient::Setup s;
+    s.autoStart = false;
+    TestClient c(s);
+    Main& m = c.start();
+    const int looks[] = {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17};
+    const char* tints[] = {"green", "blue", "orange", "gray", "yellow"};
+    double y = 60;
+    for (int look : looks) {
+        auto b = std::make_shared<McBtn>(c.sched, "mcSample", look <= 2 || look == 6 ? "Przycisk" : "", look);
+        rt::Rect r = McBtnBg::lookRect(look);
+        b->setPosition(look >= 11 ? 60 + (look - 11) * 100 : 384, look >= 11 ? 960 : y);
+        if (look < 11) y += r.h + 24;
+        m.addChild(b);
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto b = std::make_shared<McBtn>(c.sched, "mcSample", tints[i], 2);
+        b->changeColor(tints[i]);
+        b->setPosition(100 + i * 142, 840);
+        m.addChild(b);
+    }
+    const uint32_t centre = pixelAt(c.stage, 384, 60);
+    EXPECT_TRUE(greenish(centre));
+    EXPECT_TRUE(c.stage.saveScreenshot(shotPath(c.dataDir, "buttons.png")));
+}
