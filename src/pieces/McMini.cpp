@@ -1,0 +1,638 @@
+#include "pieces/McMini.hpp"
+
+#include "battle/McGame.hpp"
+#include "battle/McMorale.hpp"
+#include "core/AppXML.hpp"
+#include "core/CONST.hpp"
+#include "core/Main.hpp"
+#include "core/SO.hpp"
+#include "core/Sounds.hpp"
+#include "mobile/MobileGameServices.hpp"
+#include "online/McGameResult.hpp"
+#include "pieces/McArrow.hpp"
+#include "pieces/McCard.hpp"
+#include "pieces/McField.hpp"
+#include "pieces/MiniArt.hpp"
+#include "pieces/WeaponBadge.hpp"
+#include "runtime/BitmapData.hpp"
+#include "runtime/NodeTween.hpp"
+#include "runtime/PictureLoader.hpp"
+#include "runtime/Scheduler.hpp"
+#include "tutorial/McTutorial.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using Nodes = std::initializer_list<rt::DisplayObject*>;
+
+constexpr double kSnapW = MiniArt::kWidth, kSnapH = MiniArt::kHeight;
+constexpr double kCloverX = -44, kCloverY = -50, kCloverLowY = -26;
+// the weapon badge sits at the right, just under an instigator's ribbon, its throw marks below it
+constexpr double kWeaponX = 45, kWeaponY = -29, kWeaponScale = 0.8;
+constexpr double kMarksY = -5, kMarksStep = 12;
+constexpr double kCostX = -44, kCostY = -52;
+constexpr double kCopiesX = 0, kCopiesY = 60;
+
+bool isModeWithLiveParts(unsigned mode) { return mode == 1 || mode == 4 || mode == 5; }
+
+}  // namespace
+
+unsigned McMini::levelOf(const std::string& id) {
+    if (id.empty()) return 0;
+    switch (id[0]) {
+        case 'a': return 1;
+        case 'b': return 2;
+        case 'c': return 3;
+        case 'd': return 4;
+        case 'e': return 5;
+        case 'w': return 6;
+        case 'z': return 7;
+        default: return 0;
+    }
+}
+
+McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) : HasMain(&m) {
+    setName("mini_" + id);
+    // 1. own state
+    descWait = 0.2;
+    miniMode = mode;
+    isDeath = false;
+    isUnloading = false;
+    actionCount = aCount;
+    isChanged = true;
+    smokeCounter = 0;
+    isTempClickLock = false;
+    sId = id;
+    sIdWeapon = (id == "d1") ? "w2" : "";
+    throwFailResultCounter = 0;
+    level = levelOf(id);
+    lookState_ = static_cast<uint32_t>(std::hash<std::string>{}(id) ^ reinterpret_cast<uintptr_t>(this));
+
+    buildParts();
+
+    // 2. catalogue values
+    if (main && main->appXML) {
+        const AppXML& cat = *main->appXML;
+        sex = cat.getCardSex(id);
+        startAttack = cat.getCardAttack(id);
+        modAttack = static_cast<int>(startAttack);
+        setAttack(startAttack);
+        startHealth = cat.getCardHealth(id);
+        modHealth = static_cast<int>(startHealth);
+        setHealth(startHealth);
+        points = cat.getCardPoints(id);
+        desc = cat.getCardDesc(id);
+        unlock = cat.getCardUnlock(id);
+    } else {
+        sex = "a";
+    }
+
+    // 3.
+    ammoCounter = (id == "d1") ? 1 : 0;
+    aM_txt->setText("");
+    isProvocateur = CONST::isProvocateur(id);
+    countShit = 0;
+    mcW->gotoAndStop(WeaponBadge::kNone);
+
+    // 4. what shows at first
+    for (rt::DisplayObject* d : Nodes{mcVirus.get(), mcSmoke.get(), mcHit.get(), mcRip.get(), mcBgs.get(), a_txt.get(),
+                                      aM_txt.get(), h_txt.get(), mcCounter.get(), mcPoints.get(), mcLock.get(),
+                                      mcLucky.get(), mcBoom.get()})
+        d->setVisible(false);
+    for (auto& f : ali) f->setVisible(false);
+    mcPrev->setVisible(sId == "prev");
+    mcNext->setVisible(sId == "next");
+    mcProvocateur->setVisible(isProvocateur);
+
+    // 5.
+    isEnemy = (mode == kModeEnemy || mode == kModeTutorialEnemy);
+    isVirus = false;
+    isLucky = false;
+
+    // 6. the first draw (a deck-editor tile is drawn when its page shows)
+    if (mode != kModeEditor) updateParams();
+    // 7. tutorial figures fade in
+    if (mode > kModeEnemy) setAlpha(0);
+    // 8.
+    setEvents();
+}
+
+McMini::~McMini() {
+    if (main) {
+        main->sched().unscheduleTarget(this);
+        killAnimations();
+    }
+}
+
+void McMini::buildParts() {
+    mcMask = MiniArt::mask();
+    portraitHolder = std::make_shared<rt::Clip>();
+    portraitHolder->setName("imgHolder");
+    backdrop_ = MiniArt::portraitBackdrop();
+    portraitHolder->addChild(backdrop_);
+    portrait_ = std::make_shared<rt::Bitmap>();
+    portrait_->setName("portrait");
+    portrait_->setSmoothing(true);
+    portraitHolder->addChild(portrait_);
+    addChild(mcMask);
+    addChild(portraitHolder);
+    portraitHolder->setMask(mcMask.get());
+
+    mcVirus = MiniArt::virus();
+    addChild(mcVirus);
+    mcP = MiniArt::levelFrame();
+    addChild(mcP);
+    mcBgs = MiniArt::statBackground();
+    addChild(mcBgs);
+    a_txt = MiniArt::statText("a_txt", 24);
+    aM_txt = MiniArt::statText("aM_txt", 15);
+    h_txt = MiniArt::statText("h_txt", 24);
+    addChild(a_txt);
+    addChild(aM_txt);
+    addChild(h_txt);
+    mcBorder = MiniArt::border();
+    addChild(mcBorder);
+    mcLucky = MiniArt::clover();
+    mcLucky->setPosition(kCloverX, kCloverY);
+    addChild(mcLucky);
+    mcProvocateur = MiniArt::instigator();
+    addChild(mcProvocateur);
+    mcW = std::make_shared<WeaponBadge>();
+    mcW->setName("mcW");
+    mcW->setPosition(kWeaponX, kWeaponY);
+    mcW->setScale(kWeaponScale);
+    addChild(mcW);
+    for (int k = 0; k < 3; ++k) {
+        mcA[k] = MiniArt::throwMark(true);
+        mcA[k]->setName("mcA" + std::to_string(k + 1));
+        mcK[k] = MiniArt::throwMark(false);
+        mcK[k]->setName("mcK" + std::to_string(k + 1));
+    }
+    for (int k = 0; k < 3; ++k) {
+        mcA[k]->setPosition(kWeaponX - kMarksStep + kMarksStep * k, kMarksY);
+        addChild(mcA[k]);
+    }
+    for (int k = 0; k < 3; ++k) {
+        mcK[k]->setPosition(kWeaponX - kMarksStep + kMarksStep * k, kMarksY);
+        addChild(mcK[k]);
+    }
+    mcPrev = MiniArt::pagingArrow(false);
+    mcNext = MiniArt::pagingArrow(true);
+    addChild(mcPrev);
+    addChild(mcNext);
+    snapshot_ = std::make_shared<rt::Bitmap>();
+    snapshot_->setName("snapshot");
+    snapshot_->setSmoothing(true);
+    snapshot_->setPosition(-kSnapW / 2, -kSnapH / 2);
+    addChild(snapshot_);
+    mcSmoke = MiniArt::smoke();
+    addChild(mcSmoke);
+    ripMask_ = MiniArt::gravestoneMask();
+    addChild(ripMask_);
+    mcRip = MiniArt::gravestone();
+    addChild(mcRip);
+    mcRip->setMask(ripMask_.get());
+    mcHit = MiniArt::hitMarker();
+    hit_txt = std::dynamic_pointer_cast<rt::TextField>(mcHit->getChildByName("hit_txt")->shared_from_this());
+    addChild(mcHit);
+    mcCounter = MiniArt::copiesBadge();
+    mcCounter->setPosition(kCopiesX, kCopiesY);
+    addChild(mcCounter);
+    mcPoints = MiniArt::costBadge();
+    mcPoints->setPosition(kCostX, kCostY);
+    points_txt = std::dynamic_pointer_cast<rt::TextField>(mcPoints->getChildByName("points_txt")->shared_from_this());
+    addChild(mcPoints);
+    mcLock = MiniArt::lock();
+    addChild(mcLock);
+    mcBoom = MiniArt::boom();
+    addChild(mcBoom);
+    for (int k = 0; k < 6; ++k) {
+        ali[k] = MiniArt::fragment(k + 1);
+        addChild(ali[k]);
+    }
+}
+
+// --- properties
+
+void McMini::setAttack(unsigned v) {
+    attack_ = v;
+    if (v >= kAchievementValue && !isEnemy && main && main->gs) main->gs->unlockAchievement("nieMaLipy");
+}
+
+void McMini::setHealth(unsigned v) {
+    const unsigned before = health_;
+    health_ = v;
+    if (v == 0 && isCharacter() && !isPagingTile()) {
+        isDeath = true;
+        if (field_mc) {
+            field_mc->setFrame();
+            if (field_mc->mini_mc.get() == this) field_mc->mini_mc.reset();
+        }
+        // A character that never stood alive (a card without health) brings no losses.
+        if (before > 0) applyDeath();
+        return;
+    }
+    if (v >= kAchievementValue && !isEnemy && main && main->gs) main->gs->unlockAchievement("okazZdrowia");
+}
+
+bool McMini::inTutorial() const { return main && main->tutorial_mc && main->tutorial_mc->visible(); }
+
+void McMini::applyDeath() {
+    if (deathApplied_ || miniMode <= kModeEditor || !main) return;
+    deathApplied_ = true;
+    // An exploding e9 is counted by its explosion.
+    if (sId == "e9" || inTutorial()) return;
+    McGame* game = main->game_mc.get();
+    if (isEnemy) {
+        if (game && game->moraleEnemy_mc) game->moraleEnemy_mc->reduce(level);
+        if (main->gr_mc) main->gr_mc->kill += 1;
+        if (main->gs) main->gs->unlockAchievement("pierwszaKrew");
+    } else {
+        if (game && game->morale_mc) game->morale_mc->reduce(level);
+        if (main->gr_mc) main->gr_mc->dead += 1;
+    }
+    if (sId == "c4" && game) game->special("c4", this);
+}
+
+// --- stats and redraw
+
+uint32_t McMini::tintFor(unsigned shown, unsigned start, int weaponBonus, int mod) const {
+    const long s = static_cast<long>(shown);
+    if (s > static_cast<long>(start) || s > mod) return kRaisedTint;
+    if (s < static_cast<long>(start) + weaponBonus || s < mod) return kLoweredTint;
+    return kPlainTint;
+}
+
+int McMini::weaponAttackOf(const Main* m, const std::string& w) {
+    if (w.empty() || !m || !m->appXML) return 0;
+    return static_cast<int>(m->appXML->getCardAttack(w));
+}
+
+void McMini::updateParams(const std::string& aType, unsigned a, const std::string& hType, unsigned h,
+                          bool forceReload) {
+    // 1.
+    if (isDeath || isUnloading) return;
+    const int attackBefore = modAttack, healthBefore = modHealth;
+    // 2. attack
+    if (aType == "add")
+        modAttack += static_cast<int>(a);
+    else if (aType == "sub")
+        modAttack = std::max(0, modAttack - static_cast<int>(a));
+    // 3. health
+    if (hType == "add") {
+        modHealth += static_cast<int>(h);
+    } else if (hType == "sub") {
+        modHealth = std::max(0, modHealth - static_cast<int>(h));
+        if (h > 0) {
+            if (sId == "e5") modAttack += 2;
+            showHit(h);
+            if (sId == "e9") {  // it explodes with its values as they were
+                modAttack = attackBefore;
+                modHealth = healthBefore;
+                startBoom();
+                return;
+            }
+        }
+    } else if (hType == "subNoHit") {
+        modHealth = std::max(1, modHealth - static_cast<int>(h));
+    }
+    // 4. weapon badge
+    const int wFrame = WeaponBadge::frameOf(sIdWeapon);
+    if (mcW->currentFrame() != wFrame) isChanged = true;
+    // 5. effective values
+    const bool temp = (aType == "temp");
+    const bool halved = actionCount == 1 || actionCount == 4 || actionCount == 6 || actionCount == 7;
+    unsigned att;
+    if (actionCount == 7 && temp)
+        att = a;
+    else if (halved)
+        att = static_cast<unsigned>((modAttack + 1) / 2);
+    else if (temp)
+        att = a;
+    else
+        att = static_cast<unsigned>(modAttack);
+    setAttack(std::min(att, kStatCap));
+    setHealth(std::min(static_cast<unsigned>(std::max(modHealth, 0)), kStatCap));
+    if (isUnloading) return;  // the death ended the battle and the board was cleared
+    // 6. tints
+    const int wAtt = weaponAttackOf(main, sIdWeapon);
+    const int wHealth = (!sIdWeapon.empty() && main && main->appXML)
+                            ? static_cast<int>(main->appXML->getCardHealth(sIdWeapon)) : 0;
+    const uint32_t aTint = tintFor(attack_, startAttack, wAtt, modAttack);
+    const uint32_t hTint = tintFor(health_, startHealth, wHealth, modHealth);
+    // 7. texts
+    const std::string aText = std::to_string(attack_);
+    const std::string aMText = (modAttack != static_cast<int>(attack_)) ? std::to_string(modAttack) : "";
+    const std::string hText = std::to_string(health_);
+    if (aText != a_txt->text() || aMText != aM_txt->text() || hText != h_txt->text() || aTint != aTint_ ||
+        hTint != hTint_) {
+        a_txt->setText(aText);
+        aM_txt->setText(aMText);
+        h_txt->setText(hText);
+        aTint_ = aTint;
+        hTint_ = hTint;
+        a_txt->setColor(aTint);
+        h_txt->setColor(hTint);
+        layoutTexts();
+        isChanged = true;
+    }
+    // 8. cost badge
+    if (isModeWithLiveParts(miniMode)) {
+        points_txt->setText(std::to_string(points));
+        MiniArt::centreText(*points_txt, 0, 0);
+    }
+    // 9.
+    if (smokeCounter > 0) isChanged = true;
+    // 10. redraw
+    const bool due = isChanged || forceReload;
+    if (isPagingTile() && miniMode == kModeEditor) {
+        isChanged = false;
+        compose();
+    } else if (miniMode == kModeEditor || due) {
+        isChanged = false;
+        const std::string want = portraitPath();
+        if (!want.empty() && want != portraitPathNow_) {
+            releasePortrait();
+            imgLoad(want);
+        } else if (!isLoadingImg) {
+            compose();
+        }
+    } else {
+        setGray();
+    }
+    // A dying piece whose portrait is still on its way is not kept waiting for long.
+    if (isDeath && !deathShown_ && isLoadingImg && main &&
+        !main->sched().isScheduled(this, kDeathWithoutPortrait)) {
+        main->sched().schedule(this, kDeathWithoutPortrait, kDeathPortraitWait, [this] {
+            if (isUnloading || deathShown_) return;
+            compose();
+        });
+    }
+}
+
+void McMini::layoutTexts() {
+    const bool two = !aM_txt->text().empty();
+    mcBgs->gotoAndStop(two ? 2 : 1);
+    MiniArt::centreText(*a_txt, MiniArt::kAttackX, two ? MiniArt::kAttackUpY : MiniArt::kStatY);
+    MiniArt::centreText(*aM_txt, MiniArt::kAttackX, MiniArt::kModAttackY);
+    MiniArt::centreText(*h_txt, MiniArt::kHealthX, MiniArt::kStatY);
+}
+
+void McMini::showHit(unsigned h) {
+    if (!main) return;
+    main->sched().killTweensOf(mcHit.get());
+    // A look of its own choosing: the game's random source is kept for the outcomes both devices share.
+    lookState_ = lookState_ * 1103515245u + 12345u;
+    mcHit->gotoAndStop(1 + static_cast<int>((lookState_ >> 16) % 4));
+    hit_txt->setText("-" + std::to_string(h));
+    MiniArt::centreText(*hit_txt, 0, 0);
+    mcHit->setAlpha(1);
+    mcHit->setVisible(true);
+    mcHit->bringToFront();
+    rt::tweenOf(main->sched(), *mcHit, sId == "e9" ? 0.2 : 0.5)
+        .alpha(0)
+        .delay(1.0)
+        .onComplete([hit = mcHit.get()] { hit->setVisible(false); });
+}
+
+void McMini::setGray() {
+    if (!main || !snapshot_) return;
+    const bool greyState = (actionCount == 2 && sId != "z7" && sId != "z8") || smokeCounter > 0;
+    if (!isGrayed && greyState) {
+        isGrayed = true;
+        rt::tweenOf(main->sched(), *snapshot_, 1.0).brightness(1.2).saturation(0);
+    } else if (isGrayed && actionCount != 2 && smokeCounter == 0) {
+        isGrayed = false;
+        rt::tweenOf(main->sched(), *snapshot_, 1.0).brightness(1).saturation(1);
+    }
+}
+
+// --- portrait
+
+bool McMini::isKnownCardId(const std::string& id) const {
+    if (!AppXML::isWellFormedId(id) || levelOf(id) == 0) return false;
+    return main && main->appXML && main->appXML->hasCard(id);
+}
+
+std::string McMini::portraitPath() const {
+    if (isPagingTile() || !isKnownCardId(sId)) return {};
+    std::string p = "minis/" + sId;
+    if (isEnemy && isCharacter()) p += "e";
+    if (sId == "b4" && sex == "m") p += "a";
+    return p + ".rys";
+}
+
+void McMini::imgLoad(const std::string& path) {
+    if (isUnloading || !main) return;
+    if (isLoadingImg) {
+        // one portrait at a time: try again shortly with the latest request
+        pendingPortrait_ = path;
+        main->sched().unschedule(this, kImgLoadRetry);
+        main->sched().schedule(this, kImgLoadRetry, kImgLoadRetryDelay, [this] {
+            std::string p = std::move(pendingPortrait_);
+            pendingPortrait_.clear();
+            if (!p.empty()) imgLoad(p);
+        });
+        return;
+    }
+    if (!main->env.pictures) {
+        portraitPathNow_ = path;
+        portraitFailed(portraitGen_);
+        return;
+    }
+    isLoadingImg = true;
+    portraitPathNow_ = path;
+    const uint64_t gen = ++portraitGen_;
+    std::weak_ptr<int> alive = alive_;  // the piece may be gone when the picture comes
+    auto ok = [this, alive, gen](rt::BitmapDataPtr data) {
+        if (!alive.expired()) portraitArrived(gen, data);
+    };
+    auto fail = [this, alive, gen](const std::string&) {
+        if (!alive.expired()) portraitFailed(gen);
+    };
+    main->env.pictures->load(path, ok, fail);
+}
+
+void McMini::portraitArrived(uint64_t gen, const rt::BitmapDataPtr& data) {
+    if (gen != portraitGen_ || isUnloading) return;  // for a piece already removed, or replaced meanwhile
+    isLoadingImg = false;
+    if (!data) {
+        portraitFailed(gen);
+        return;
+    }
+    if (deathShown_) return;  // nothing is composed once the gravestone shows
+    portrait_->setData(data);
+    portrait_->setPosition(std::floor(-data->width() / 2.0 + 0.5), std::floor(-data->height() / 2.0 + 0.5));
+    compose();
+}
+
+void McMini::portraitFailed(uint64_t gen) {
+    if (gen != portraitGen_ || isUnloading) return;
+    isLoadingImg = false;
+    compose();  // the piece still shows, without its portrait
+}
+
+void McMini::releasePortrait() {
+    if (portrait_ && portrait_->data()) {
+        portrait_->data()->dispose();
+        portrait_->release();
+    }
+    portraitPathNow_.clear();
+}
+
+void McMini::releaseSnapshot() {
+    if (snapshot_ && snapshot_->data()) {
+        snapshot_->data()->dispose();
+        snapshot_->release();
+    }
+}
+
+// --- composition
+
+void McMini::hideLiveParts() {
+    for (rt::DisplayObject* d : Nodes{portraitHolder.get(), mcLucky.get(), mcVirus.get(), mcW.get(), a_txt.get(),
+                                      aM_txt.get(), h_txt.get(), mcBgs.get(), mcP.get(), mcBorder.get(),
+                                      mcProvocateur.get()})
+        d->setVisible(false);
+    for (auto& m : mcA) m->setVisible(false);
+    for (auto& m : mcK) m->setVisible(false);
+}
+
+unsigned McMini::playerLevel() const {
+    if (!main || !main->so) return 1;
+    return static_cast<unsigned>(CONST::expLevel(main->so->exp())[0]);
+}
+
+void McMini::compose() {
+    if (isUnloading || !main) return;
+    // 1.
+    if (deathShown_) return;
+    // 2. overlays
+    const bool paging = isPagingTile();
+    const bool character = isCharacter() && !paging;
+    mcLucky->setVisible(isLucky);
+    mcLucky->setY(isProvocateur ? kCloverLowY : kCloverY);
+    const int wFrame = WeaponBadge::frameOf(sIdWeapon);
+    mcW->gotoAndStop(wFrame);
+    mcW->setVisible(wFrame != WeaponBadge::kNone);
+    mcVirus->setVisible(isVirus);
+    for (rt::DisplayObject* d : Nodes{a_txt.get(), h_txt.get(), mcBgs.get()})
+        d->setVisible(character);
+    aM_txt->setVisible(character && !aM_txt->text().empty());
+    if (level >= 1) mcP->gotoAndStop(static_cast<int>(level));
+    mcP->setVisible(!paging && level >= 1);
+    mcSmoke->setVisible(false);
+    mcBorder->setVisible(true);
+    if (auto* right = mcBorder->getChildByName("mcRight")) right->setVisible(main->isWin);
+    mcPoints->setVisible(isModeWithLiveParts(miniMode) && !paging);
+    mcProvocateur->setVisible(isProvocateur && !isModeWithLiveParts(miniMode) && smokeCounter == 0);
+    mcProvocateur->gotoAndStop(main->so && main->so->lng() == 1 ? 1 : 2);
+    mcLock->setVisible((miniMode == kModeEditor && playerLevel() < unlock) || miniMode == kModeShowcaseLocked);
+    for (unsigned k = 0; k < 3; ++k) {
+        mcA[k]->setVisible(sIdWeapon == "w9" && ammoCounter >= k + 1);
+        mcK[k]->setVisible(sIdWeapon == "w2" && ammoCounter >= k + 1);
+    }
+    portraitHolder->setVisible(!paging);
+    backdrop_->setVisible(!hasPortrait());
+    // 3.
+    const bool hitVisible = mcHit->visible();
+    mcHit->setVisible(false);
+    // 5. live tiles
+    if (isModeWithLiveParts(miniMode)) {
+        releaseSnapshot();
+        mcHit->setVisible(hitVisible);
+        if (mcLock->visible())
+            setColorAdjust(rt::ColorAdjust{0, 0, 1.2});
+        else
+            clearColorAdjust();
+        return;
+    }
+    // 6. snapshot
+    releaseSnapshot();
+    auto bmp = rt::BitmapData::create(static_cast<int>(kSnapW), static_cast<int>(kSnapH));
+    bmp->draw(*this, kSnapW / 2, kSnapH / 2, true);
+    snapshot_->setData(bmp);
+    snapshot_->setPosition(-kSnapW / 2, -kSnapH / 2);
+    ++snapshotCount_;
+    setGray();
+    hideLiveParts();
+    mcSmoke->setVisible(smokeCounter > 0);
+    mcHit->setVisible(hitVisible);
+    // 7.
+    if (isDeath && character && miniMode > kModeEditor) startDeathPicture();
+}
+
+// --- death and removal
+
+void McMini::startDeathPicture() {
+    if (deathShown_ || !main) return;
+    deathShown_ = true;
+    main->sched().unschedule(this, kDeathWithoutPortrait);
+    if (sId == "e9") return;  // its explosion removes it
+    auto& s = main->sched();
+    mcRip->setY(75);
+    mcRip->setVisible(true);
+    if (!inTutorial() && main->sounds) main->sounds->audioSound("e", sId);
+    rt::tweenOf(s, *mcRip, 0.5).y(-57).delay(0.5).ease(rt::Ease::SineOut);
+    rt::tweenOf(s, *snapshot_, 1.0).blur(20).brightness(1.5).saturation(0).delay(0.5).ease(rt::Ease::CubicIn);
+    rt::tweenOf(s, *this, 0.5).alpha(0).delay(1.6).onComplete([this] { unloadMini(); });
+}
+
+void McMini::startBoom() {
+    // The explosion itself (blast, morale, removal) is carried out by the piece's actions.
+    actionCount = 2;
+    if (field_mc) field_mc->setFrame();
+    isDeath = true;
+    deathApplied_ = true;
+}
+
+void McMini::killAnimations() {
+    auto& s = main->sched();
+    for (rt::DisplayObject* d : Nodes{this, snapshot_.get(), mcRip.get(), mcHit.get(), mcBoom.get(), portraitHolder.get()})
+        if (d) s.killTweensOf(d);
+    for (auto& f : ali)
+        if (f) s.killTweensOf(f.get());
+}
+
+void McMini::setEvents(unsigned mMode) {
+    if (mMode > 0) miniMode = mMode;
+    const bool takesInput = miniMode == kModeEditor || miniMode == kModeOwn || miniMode == kModeEnemy;
+    setMouseEnabled(takesInput);
+    setMouseChildren(false);
+}
+
+void McMini::unloadMini() {
+    // 1.
+    if (isUnloading) return;
+    isUnloading = true;
+    if (!main) return;
+    // 2.
+    main->sched().unscheduleTarget(this);
+    killAnimations();
+    // 3.
+    McGame* game = main->game_mc.get();
+    if (game && game->isGameOver && !inTutorial()) {
+        for (auto& f : game->fields_array)
+            if (f) f->setFrame();
+        if (game->arrow_mc) game->arrow_mc->setVisible(false);
+    }
+    // 4.
+    setMouseEnabled(false);
+    // 5.
+    ++portraitGen_;  // a portrait still on its way is dropped
+    isLoadingImg = false;
+    releaseSnapshot();
+    releasePortrait();
+    // 6.
+    if (cardToUnload_mc) {
+        auto card = std::move(cardToUnload_mc);
+        card->cancelUse();
+    }
+    // 7.
+    setVisible(false);
+    auto keep = shared_from_this();
+    removeFromParent();
+}

@@ -1,0 +1,168 @@
+// The board as the pieces use it: neighbourhoods and distances, the turned board of the peer,
+// the hit test of a field, and the highlight states of McField.
+#include "PieceFixture.hpp"
+
+#include "core/Jux.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using kvtest::PieceClient;
+using Fields = std::vector<unsigned>;
+
+namespace {
+
+struct AdjacentCase {
+    unsigned field, steps;
+    Fields expected;
+};
+
+Fields allBut(std::set<unsigned> out) {
+    Fields v;
+    for (unsigned i = 0; i < 16; ++i)
+        if (!out.count(i)) v.push_back(i);
+    return v;
+}
+
+}  // namespace
+
+TEST(BoardGeometry, AdjacentFieldsTable) {
+    const Fields all = allBut({});
+    const AdjacentCase cases[] = {
+        {0, 1, {1, 4, 5}},           {3, 1, {2, 7}},
+        {4, 1, {0, 5, 8}},           {5, 1, {0, 1, 4, 6, 8, 9}},
+        {7, 1, {2, 3, 6, 10, 11}},   {8, 1, {4, 5, 9, 12, 13}},
+        {11, 1, {7, 10, 15}},        {12, 1, {8, 13}},
+        {15, 1, {10, 11, 14}},       {11, 3, {1, 2, 3, 5, 6, 7, 8, 9, 10, 13, 14, 15}},
+        {4, 3, {0, 1, 2, 5, 6, 7, 8, 9, 10, 12, 13, 14}},
+        {6, 2, allBut({6, 12})},     {0, 3, allBut({0, 11, 15})},
+        {9, 0, {}},                  {7, 5, all},
+        {7, 9, all},                 {3, 4, allBut({3, 12})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CONST::adjacentFields(c.field, c.steps), c.expected) << "field " << c.field << " steps " << c.steps;
+}
+
+TEST(BoardGeometry, DistancesOfNamedPairs) {
+    EXPECT_EQ(CONST::fieldsDistance(3, 12), 5u);
+    EXPECT_EQ(CONST::fieldsDistance(12, 3), 5u);
+    EXPECT_EQ(CONST::fieldsDistance(9, 9), 0u);
+    EXPECT_EQ(CONST::fieldsDistance(0, 15), 4u);
+    EXPECT_EQ(CONST::fieldsDistance(0, 11), 4u);
+    unsigned fives = 0;
+    for (unsigned a = 0; a < 16; ++a)
+        for (unsigned b = 0; b < 16; ++b) fives += CONST::fieldsDistance(a, b) == 5;
+    EXPECT_EQ(fives, 2u) << "only 3-12 and 12-3 are five steps apart";
+}
+
+TEST(BoardGeometry, TheTurnedBoardKeepsDistancesAndNeighbourhoods) {
+    for (unsigned a = 0; a < 16; ++a) {
+        for (unsigned b = 0; b < 16; ++b)
+            ASSERT_EQ(CONST::fieldsDistance(15 - a, 15 - b), CONST::fieldsDistance(a, b)) << a << "," << b;
+        for (unsigned n = 0; n <= 9; ++n) {
+            Fields mirrored;
+            for (unsigned j : CONST::adjacentFields(a, n)) mirrored.push_back(15 - j);
+            std::sort(mirrored.begin(), mirrored.end());
+            ASSERT_EQ(CONST::adjacentFields(15 - a, n), mirrored) << "field " << a << " steps " << n;
+        }
+    }
+    // a row named by its first field is the peer's row 12 - f
+    for (unsigned f : {0u, 4u, 8u, 12u}) EXPECT_EQ(CONST::mirrorRow(f), 12 - f);
+}
+
+TEST(BoardGeometry, FieldCentresAreFarEnoughApartForOneFieldUnderAPoint) {
+    for (unsigned a = 0; a < 16; ++a)
+        for (unsigned b = a + 1; b < 16; ++b) {
+            const auto p = CONST::fieldPosition(a), q = CONST::fieldPosition(b);
+            EXPECT_GE(std::hypot(p.x - q.x, p.y - q.y), 153.0) << a << "," << b;
+        }
+}
+
+TEST(McFieldTest, BuiltAtItsCentreHiddenAndWithoutTouches) {
+    PieceClient c;
+    const double ys[] = {300, 434, 574, 708};
+    const double even[] = {193, 349, 503, 659}, odd[] = {113, 269, 424, 578};
+    for (unsigned i = 0; i < 16; ++i) {
+        McField& f = c.field(i);
+        EXPECT_EQ(f.index, i);
+        EXPECT_EQ(f.x(), (i / 4) % 2 ? odd[i % 4] : even[i % 4]);
+        EXPECT_EQ(f.y(), ys[i / 4]);
+        EXPECT_EQ(f.frameName(), "hide");
+        EXPECT_FALSE(f.mcFC->visible() || f.mcFD->visible() || f.mcPut->visible());
+    }
+    // the board lies beneath the arrow, and fields never take a touch away from a piece
+    EXPECT_LT(c.game().childIndex(&c.field(15)), c.game().childIndex(c.game().arrow_mc.get()));
+    EXPECT_EQ(c.client.stage.hitTest({193, 300}), nullptr);
+}
+
+TEST(McFieldTest, IsOverFieldCountsExactly65) {
+    PieceClient c;
+    McField& f = c.field(9);  // (349, 574)
+    struct Case { double dx, dy; bool over; } cases[] = {
+        {65, 0, true}, {0, -65, true}, {39, 52, true}, {65.5, 0, false}, {0, 65.01, false}, {-46.5, -46.5, false}};
+    for (auto k : cases) EXPECT_EQ(Jux::isOverField(f, f.x() + k.dx, f.y() + k.dy), k.over) << k.dx << "," << k.dy;
+}
+
+TEST(McFieldTest, SetFrameShowsEachStateWithItsColour) {
+    PieceClient c;
+    McField& f = c.field(5);
+    struct Case {
+        const char* state;
+        bool fc, fd, put;
+        double hue, sat;  // of the shown ring; 0/1 means plain
+    } cases[] = {
+        {"active", true, false, false, 0, 1},      {"put", false, true, false, 0, 1},
+        {"putActive", false, true, true, 0, 1},    {"give", false, true, false, 265, 1},
+        {"giveActive", true, false, false, 265, 1}, {"fight", false, true, false, 160, 2},
+        {"fightActive", true, false, false, 160, 2}, {"put", false, true, false, 0, 1},
+    };
+    for (const auto& k : cases) {
+        f.setFrame(k.state);
+        EXPECT_EQ(f.frameName(), k.state);
+        EXPECT_EQ(f.mcFC->visible(), k.fc) << k.state;
+        EXPECT_EQ(f.mcFD->visible(), k.fd) << k.state;
+        EXPECT_EQ(f.mcPut->visible(), k.put) << k.state;
+        rt::Shape& ring = k.fc ? *f.mcFC : *f.mcFD;
+        const rt::ColorAdjust adj = ring.colorAdjust().value_or(rt::ColorAdjust{});
+        EXPECT_EQ(adj.hue, k.hue) << k.state;
+        EXPECT_EQ(adj.saturation, k.sat) << k.state;
+    }
+    f.setFrame();
+    EXPECT_EQ(f.frameName(), "hide");
+    EXPECT_FALSE(f.mcFC->visible() || f.mcFD->visible() || f.mcPut->visible());
+}
+
+TEST(McFieldTest, TheCurrentStateAndUnknownNamesChangeNothing) {
+    PieceClient c;
+    McField& f = c.field(2);
+    f.setFrame("fight");
+    f.mcFD->setVisible(false);  // a change the field would undo if it redrew
+    f.setFrame("fight");
+    EXPECT_FALSE(f.mcFD->visible());
+    f.setFrame("sparkle");
+    EXPECT_EQ(f.frameName(), "fight");
+}
+
+TEST(McFieldTest, ClearReleasesPieceTrapAndDung) {
+    PieceClient c;
+    auto piece = c.put("a3", 10);
+    auto trap = std::make_shared<McMini>(c.main(), "z7", McMini::kModeEnemy);
+    auto dung = std::make_shared<McMini>(c.main(), "z8", McMini::kModeOwn);
+    McField& f = c.field(10);
+    f.trap_mc = trap;
+    f.shit_mc = dung;
+    c.game().addChild(trap);
+    c.game().addChild(dung);
+    f.setFrame("active");
+    f.clear();
+    EXPECT_FALSE(f.mini_mc || f.trap_mc || f.shit_mc);
+    for (auto* p : {piece.get(), trap.get(), dung.get()}) {
+        EXPECT_TRUE(p->isUnloading);
+        EXPECT_EQ(p->parent(), nullptr);
+    }
+    EXPECT_EQ(f.frameName(), "hide");
+    // clearing the board kills nobody: no morale moves
+    EXPECT_EQ(c.game().morale_mc->morale, 66);
+}
