@@ -40,19 +40,7 @@ bool isModeWithLiveParts(unsigned mode) { return mode == 1 || mode == 4 || mode 
 
 }  // namespace
 
-unsigned McMini::levelOf(const std::string& id) {
-    if (id.empty()) return 0;
-    switch (id[0]) {
-        case 'a': return 1;
-        case 'b': return 2;
-        case 'c': return 3;
-        case 'd': return 4;
-        case 'e': return 5;
-        case 'w': return 6;
-        case 'z': return 7;
-        default: return 0;
-    }
-}
+unsigned McMini::levelOf(const std::string& id) { return AppXML::category(id); }
 
 McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) : HasMain(&m) {
     setName("mini_" + id);

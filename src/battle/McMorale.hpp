@@ -1,0 +1,49 @@
+#pragma once
+#include "runtime/Clip.hpp"
+#include "runtime/Shape.hpp"
+#include "runtime/TextField.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Main;
+
+// One side's morale counter: the number, kept between 0 and the starting morale, and the gain and
+// loss markers. A side at 0 has lost. The own counter sends every gain as "MADD,<amount>".
+class McMorale : public rt::Clip {
+public:
+    McMorale();
+    ~McMorale() override;
+
+    int morale = 33;
+    unsigned moraleMax = 33;
+    bool isEnemyM = false;
+    Main* main = nullptr;
+
+    std::shared_ptr<rt::TextField> morale_txt;
+    std::shared_ptr<rt::Clip> mcAdd, mcSub;
+    std::shared_ptr<rt::TextField> add_txt, sub_txt;
+
+    void reset(Main& m, unsigned moraleStart, bool isEM = false);
+    void add(unsigned amount);
+    void reduce(unsigned amount);
+    // Stops the animations and shows the current value at rest.
+    void cancelTimers();
+
+    // The amount of a received "MADD": digits only, at most kMaxAmount; anything else is refused.
+    static std::optional<unsigned> parseAmount(std::string_view text);
+    static constexpr unsigned kMaxAmount = 999;
+
+    static constexpr const char* kShowChange = "showChange";
+    static constexpr const char* kMarkerOut = "markerOut";
+
+private:
+    void showChange();
+    void showMarker(rt::Clip& marker, rt::TextField& text, const std::string& label, double x);
+    void writeNumber();
+
+    std::shared_ptr<rt::Clip> number_;  // holds the number, centred, so it scales around its centre
+    std::shared_ptr<rt::Shape> badge_;
+};

@@ -1,0 +1,134 @@
+#include "battle/McPercent.hpp"
+
+#include "core/CONST.hpp"
+#include "core/Jux.hpp"
+#include "pieces/McField.hpp"
+#include "pieces/McMini.hpp"
+
+#include <cmath>
+
+namespace {
+constexpr double kPlateW = 150, kPlateH = 64;
+
+unsigned roundUp(double v) { return static_cast<unsigned>(std::max(0.0, Jux::roundHalfUp(v))); }
+}  // namespace
+
+McPercent::McPercent() {
+    setName("mcPercent");
+    plate_ = std::make_shared<rt::Shape>();
+    addChild(plate_);
+    label_txt = std::make_shared<rt::TextField>();
+    label_txt->setName("label_txt");
+    rt::TextFormat lf;
+    lf.size = 16;
+    lf.bold = true;
+    lf.color = 0xE8DCC0;
+    lf.align = rt::TextAlign::Center;
+    lf.letterSpacing = 1;
+    label_txt->setFormat(lf);
+    label_txt->setBoxSize(kPlateW, 22);
+    label_txt->setPosition(-kPlateW / 2, -kPlateH / 2 + 4);
+    addChild(label_txt);
+    percent_txt = std::make_shared<rt::TextField>();
+    percent_txt->setName("percent_txt");
+    rt::TextFormat pf;
+    pf.size = 24;
+    pf.bold = true;
+    pf.color = kGreen;
+    pf.align = rt::TextAlign::Center;
+    percent_txt->setFormat(pf);
+    percent_txt->setBoxSize(kPlateW, 30);
+    percent_txt->setPosition(-kPlateW / 2, -kPlateH / 2 + 26);
+    addChild(percent_txt);
+    layout();
+    setMouseEnabled(false);
+    setMouseChildren(false);
+    setVisible(false);
+}
+
+void McPercent::layout() {
+    rt::Graphics& g = plate_->graphics();
+    g.clear();
+    g.beginFill(0x000000, 0.35);
+    g.drawRoundRect(-kPlateW / 2 + 3, -kPlateH / 2 + 4, kPlateW, kPlateH, 14);
+    g.endFill();
+    g.lineStyle(2, 0xC9892A, 1.0);
+    g.beginLinearGradient(0, -kPlateH / 2, 0, kPlateH / 2, {{0.0, 0x3A2A1C, 0.95}, {1.0, 0x1F1710, 0.95}});
+    g.drawRoundRect(-kPlateW / 2, -kPlateH / 2, kPlateW, kPlateH, 14);
+    g.endFill();
+    g.lineStyle(0);
+    // the pointer towards the target below
+    g.beginFill(0xC9892A, 1.0);
+    g.drawPolygon({{-10, kPlateH / 2}, {10, kPlateH / 2}, {0, kPlateH / 2 + 12}});
+    g.endFill();
+}
+
+unsigned McPercent::throwDamage(unsigned attack, unsigned distance) {
+    const unsigned reach = std::min(attack / 2, 5u);
+    const double most = 2.0 * attack;
+    if (reach <= 1) return static_cast<unsigned>(most);
+    const double least = std::ceil(0.4 * attack);
+    return static_cast<unsigned>(Jux::valueEquivalent(distance, 1, reach, most, least, true));
+}
+
+uint32_t McPercent::chanceTint(unsigned p) {
+    if (p < 20) return kRed;
+    if (p < 40) return kOrange;
+    if (p < 60) return kYellow;
+    if (p < 80) return kYellowGreen;
+    return kGreen;
+}
+
+uint32_t McPercent::damageTint(unsigned d, unsigned attack) {
+    if (d <= roundUp(0.4 * attack)) return kRed;
+    if (d < roundUp(0.8 * attack)) return kOrange;
+    if (d < roundUp(1.2 * attack)) return kYellow;
+    if (d < roundUp(1.6 * attack)) return kYellowGreen;
+    return kGreen;
+}
+
+McPercent::Reading McPercent::read(const std::string& attackerId, const std::string& weapon, unsigned attack,
+                                   bool isLucky, unsigned distance, unsigned fromField, unsigned toField,
+                                   bool targetHasShield) {
+    Reading r;
+    const bool isA2 = attackerId == "a2";
+    const bool throws = weapon == "w2" || weapon == "w9" || weapon == "w14";
+    if (!throws && !isA2) return r;
+    r.shown = true;
+    if (weapon == "w14" && !isA2) {
+        r.isDamage = true;
+        r.value = targetHasShield ? 0 : throwDamage(attack, distance);
+        // attack 0 cannot reach a target; the guard keeps the share defined
+        const unsigned share = attack ? roundUp(100.0 * r.value / attack) : 0;
+        r.text = std::to_string(r.value) + " (" + std::to_string(share) + "%)";
+        r.tint = damageTint(r.value, attack);
+        return r;
+    }
+    unsigned chance = 0;
+    if (weapon == "w2" || weapon == "w9")
+        chance = CONST::throwPercent(weapon, fromField, toField, attackerId);
+    else
+        chance = 50;  // a2 without a thrown weapon that has odds
+    if (isLucky) chance = 100;
+    r.value = chance;
+    r.text = std::to_string(chance) + "%";
+    r.tint = chanceTint(chance);
+    return r;
+}
+
+void McPercent::show(const McMini& attacker, const McMini& target, unsigned lng) {
+    if (!attacker.field_mc || !target.field_mc) return;
+    const unsigned from = attacker.field_mc->index, to = target.field_mc->index;
+    const Reading r = read(attacker.sId, attacker.sIdWeapon, attacker.attack(), attacker.isLucky,
+                           CONST::fieldsDistance(from, to), from, to, target.sIdWeapon == "w12");
+    if (!r.shown) return;
+    if (r.isDamage)
+        label_txt->setText(lng == 1 ? "obrażenia:" : "damage:");
+    else
+        label_txt->setText(lng == 1 ? "szansa:" : "chance:");
+    percent_txt->setText(r.text);
+    percent_txt->setColor(r.tint);
+    setPosition(target.x(), target.y() - 180);
+    bringToFront();
+    setVisible(true);
+}

@@ -1,0 +1,110 @@
+// The widgets render finished, headless. With KV_SCREENSHOT_DIR set the pictures are kept there.
+#include "WidgetFixture.hpp"
+
+#include "battle/McChange.hpp"
+#include "battle/McMan.hpp"
+#include "battle/McReverse.hpp"
+#include "runtime/BitmapData.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using kvtest::WidgetClient;
+
+namespace {
+
+std::string shotPath(const std::string& dir, const std::string& name) {
+    const char* keep = std::getenv("KV_SCREENSHOT_DIR");
+    return (std::filesystem::path(keep ? keep : dir) / name).string();
+}
+
+uint32_t pixelAt(rt::Stage& stage, double x, double y) {
+    rt::BitmapData bmp(stage.windowWidth(), stage.windowHeight());
+    stage.renderTo(bmp);
+    return bmp.pixel(static_cast<int>(x), static_cast<int>(y)) & 0xffffff;
+}
+
+bool greenish(uint32_t rgb) {
+    int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    return g > r + 30 && g > b + 30;
+}
+
+}  // namespace
+
+TEST(WidgetsRender, BattleWidgetsInPlay) {
+    for (unsigned lng : {1u, 2u}) {
+        WidgetClient c(lng);
+        Main& m = c.main();
+        McGame& g = c.game();
+        m.so->setName(0, lng == 1 ? "BANDA" : "GANG");
+        m.so->setColor1(0, 3);
+        m.so->setColor2(0, 5);
+        m.so->setColor3(0, 5);
+        m.so->setColor4(0, 2);
+        c.gc().nrDeck = 0;
+        c.gc().enemySzalik_array = {"2", "1", "6", "9", "Wrogowie"};
+        c.gc().myTurn = true;
+        g.morale_mc->reset(m, 66);
+        g.moraleEnemy_mc->reset(m, 66, true);
+        g.points_mc->show(true);
+        g.pointsEnemy_mc->show(true);
+        g.mcPile->show();
+        g.mcPileEnemy->show();
+        auto man = McMan::create(m, 7, "Ola");
+        man->show(false);
+        std::vector<std::shared_ptr<McReverse>> backs;
+        for (unsigned i = 0; i < 5; ++i) {
+            backs.push_back(std::make_shared<McReverse>(g));
+            backs.back()->addToParent();
+            backs.back()->setPosition(CONST::cordCard(5, i, "x", true), CONST::cordCard(5, i, "y", true));
+            backs.back()->setRotation(CONST::cordCard(5, i, "r", true));
+        }
+        c.advance(5);
+        c.startOwnTurn();
+        g.points_mc->newTurnPoints();
+        g.points_mc->reducePoints(4);
+        g.pointsEnemy_mc->setOff();
+        g.moraleEnemy_mc->reduce(7);
+        g.mcPile->reduce(2);
+        auto a2 = c.put("a2", 9);
+        a2->sIdWeapon = "w9";
+        auto target = c.put("a6", 4, true);
+        c.frames(36 * 0.85);
+        g.morale_mc->add(2);
+        c.advance(0.6);
+        g.showPercent(*a2, *target);
+        g.points_mc->internetProblem(true);
+        c.advance(12.1);
+        c.timer().pause();
+        c.timer().resume(0);
+        c.advance(1.5);
+        const std::string sfx = lng == 1 ? "-pl.png" : "-en.png";
+        EXPECT_EQ(g.finish_mc->status, "active");
+        EXPECT_TRUE(greenish(pixelAt(c.client.stage, 716, 716 + 30)));
+        EXPECT_TRUE(c.client.stage.saveScreenshot(shotPath(c.client.dataDir, "battle-widgets" + sfx)));
+        g.finish_mc->setTrash(2);
+        EXPECT_TRUE(c.client.stage.saveScreenshot(shotPath(c.client.dataDir, "battle-trash" + sfx)));
+
+        // the exchange markers and the other looks of the button
+        g.finish_mc->setTrash(0);
+        auto marked = std::make_shared<McChange>(m, 1);
+        marked->setPosition(234, 280);
+        g.addChild(marked);
+        marked->toggle();
+        auto plain = std::make_shared<McChange>(m, 2);
+        plain->setPosition(534, 280);
+        g.addChild(plain);
+        c.timer().pause();
+        c.advance(1.5);
+        EXPECT_EQ(g.finish_mc->status, "off");
+        EXPECT_TRUE(c.client.stage.saveScreenshot(shotPath(c.client.dataDir, "battle-exchange" + sfx)));
+        g.finish_mc->setInactive();
+        c.advance(2);
+        g.moraleEnemy_mc->reduce(3);
+        g.morale_mc->reduce(4);
+        c.advance(0.4);
+        EXPECT_TRUE(c.client.stage.saveScreenshot(shotPath(c.client.dataDir, "battle-inactive" + sfx)));
+    }
+}
