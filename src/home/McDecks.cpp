@@ -90,7 +90,10 @@ bool McDecks::countCards(int nrDeck) {
         const std::string clean = sanitise(stored, level, unlockOf);
         if (clean != stored) main->so->setCards(n, clean);
         const unsigned count = countOf(clean);
-        if (scarf) scarf->count_txt->setText(countText(count, main->playerLng(), inBattle));
+        if (scarf) {
+            scarf->count_txt->setLetterSpacing(1);
+            scarf->count_txt->setText(countText(count, main->playerLng(), inBattle));
+        }
         playable |= count >= CONST::minCards;
     }
     return playable;

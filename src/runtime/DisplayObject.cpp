@@ -41,57 +41,57 @@ void DisplayObject::clearStageSilently() {
 void DisplayObject::setX(double v) {
     if (x_ == v) return;
     x_ = v;
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::setY(double v) {
     if (y_ == v) return;
     y_ = v;
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::setPosition(double x, double y) {
     if (x_ == x && y_ == y) return;
     x_ = x;
     y_ = y;
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::setScaleX(double v) {
     if (scaleX_ == v) return;
     scaleX_ = v;
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::setScaleY(double v) {
     if (scaleY_ == v) return;
     scaleY_ = v;
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::setScale(double v) {
     if (scaleX_ == v && scaleY_ == v) return;
     scaleX_ = scaleY_ = v;
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::setRotation(double deg) {
     if (rotation_ == deg) return;
     rotation_ = deg;
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::setAlpha(double v) {
     v = std::clamp(v, 0.0, 1.0);
     if (alpha_ == v) return;
     alpha_ = v;
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::setVisible(bool v) {
     if (visible_ == v) return;
     visible_ = v;
-    invalidate();
+    invalidatePlacement();
 }
 
 double DisplayObject::width() const { return boundsIn(nullptr).w; }
@@ -383,27 +383,27 @@ void DisplayObject::setColorAdjust(const ColorAdjust& c) {
     if (color_ && color_->hue == c.hue && color_->saturation == c.saturation && color_->brightness == c.brightness)
         return;
     color_ = c;
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::clearColorAdjust() {
     if (!color_) return;
     color_.reset();
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::setBlur(double radius) {
     radius = std::max(0.0, radius);
     if (blur_ == radius) return;
     blur_ = radius;
-    invalidate();
+    invalidatePlacement();
 }
 
 void DisplayObject::clearFilters() {
     bool changed = color_.has_value() || blur_ != 0.0;
     color_.reset();
     blur_ = 0.0;
-    if (changed) invalidate();
+    if (changed) invalidatePlacement();
 }
 
 void DisplayObject::setMask(DisplayObject* m) {
@@ -437,11 +437,35 @@ void DisplayObject::markOwnStageDirty() {
 }
 
 void DisplayObject::invalidate() {
+    dropCaches(this);
     // A mask's change (or its ancestors') alters the masked node's look too, wherever that is.
     for (DisplayObject* n = this; n; n = n->parent_) {
         if (n->maskOwner_) n->maskOwner_->markOwnStageDirty();
         if (!n->parent_ && n->isStage()) static_cast<Stage*>(n)->markDirty();
     }
+}
+
+void DisplayObject::invalidatePlacement() {
+    dropCaches(parent_);
+    // what invalidate does beyond the kept pictures
+    for (DisplayObject* n = this; n; n = n->parent_) {
+        if (n->maskOwner_) n->maskOwner_->markOwnStageDirty();
+        if (!n->parent_ && n->isStage()) static_cast<Stage*>(n)->markDirty();
+    }
+}
+
+void DisplayObject::dropCaches(DisplayObject* from) {
+    for (DisplayObject* n = from; n; n = n->parent_)
+        if (n->cache_) n->cache_->pixels.reset();
+}
+
+void DisplayObject::setCacheAsBitmap(bool on) {
+    if (on == (cache_ != nullptr)) return;
+    if (on)
+        cache_ = std::make_unique<DrawCache>();
+    else
+        cache_.reset();
+    invalidatePlacement();
 }
 
 } // namespace rt

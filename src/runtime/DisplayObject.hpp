@@ -117,6 +117,11 @@ public:
     void render(cairo_t* cr, const Matrix& parentToDevice, double parentAlpha) const;
     // Marks the stage for redrawing; subclasses call it when their look changes.
     void invalidate();
+    // Keeps the drawn subtree as a picture at device resolution and shows that picture until
+    // something inside changes (the node's own transform, opacity and filters do not count). For
+    // art drawn by code that mostly stands still while it moves, fades or is drawn again unchanged.
+    void setCacheAsBitmap(bool on);
+    bool cacheAsBitmap() const { return cache_ != nullptr; }
 
 protected:
     // Own content (not children): drawn in local space, and its bounds. drawSelf paints with the
@@ -141,6 +146,17 @@ private:
     // This node at `toDevice` (its own transform, visibility and alpha already applied by the
     // caller): group opacity, colour adjust, blur and mask around renderContent.
     void renderNode(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+    // Paints the kept picture of the subtree (made anew when missing); false when it cannot be kept.
+    bool renderCached(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+    // A change of this node's place or look as a whole: kept pictures of its ancestors go.
+    void invalidatePlacement();
+    void dropCaches(DisplayObject* from);
+    struct DrawCache {
+        std::shared_ptr<cairo_surface_t> pixels;  // the kept picture; null when it is due again
+        double scale = 0.0;                        // device pixels per own unit it was made at
+        Point origin;                              // its top-left corner in own space
+        bool building = false;
+    };
 
     std::string name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
@@ -158,6 +174,7 @@ private:
     bool isMaskOf_ = false;
     DisplayObject* maskOwner_ = nullptr;  // the node this one masks
     ListenerId nextListenerId_ = 1;
+    std::unique_ptr<DrawCache> cache_;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -67,6 +67,7 @@ void DisplayObject::render(cairo_t* cr, const Matrix& parentToDevice, double par
 
 void DisplayObject::renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const {
     if (!usable(toDevice)) return;
+    if (cache_ && !cache_->building && renderCached(cr, toDevice, alpha)) return;
     RenderScope scope(cr);
     const cairo_matrix_t m = toCairo(toDevice);
     cairo_set_matrix(cr, &m);
@@ -195,6 +196,52 @@ void DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha
     }
     cairo_restore(cr);
     cairo_pattern_destroy(content);
+}
+
+bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alpha) const {
+    DrawCache& c = *cache_;
+    const double s = std::sqrt(std::abs(det(toDevice)));
+    if (!(s > 0.0) || !std::isfinite(s)) return false;
+    if (c.pixels && std::abs(c.scale - s) > 0.01 * s) c.pixels.reset();  // drawn at another size now
+    if (!c.pixels) {
+        const Rect b = contentBounds();
+        if (b.empty()) return true;  // nothing to draw
+        constexpr int kPad = 2, kMaxSide = 4096;
+        const double w = std::ceil(b.w * s) + 2 * kPad, h = std::ceil(b.h * s) + 2 * kPad;
+        if (!(w <= kMaxSide && h <= kMaxSide)) return false;
+        cairo_surface_t* surf =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+        if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surf);
+            return false;
+        }
+        cairo_t* off = cairo_create(surf);
+        RenderContext rc;
+        if (const RenderContext* outer = RenderContext::of(cr)) rc.lowQuality = outer->lowQuality;
+        RenderContext::attach(off, &rc);
+        cairo_set_antialias(off, cairo_get_antialias(cr));
+        c.building = true;
+        renderContent(off, Matrix{s, 0, 0, s, kPad - b.x * s, kPad - b.y * s}, 1.0);
+        c.building = false;
+        RenderContext::detach(off);
+        cairo_destroy(off);
+        cairo_surface_flush(surf);
+        c.pixels = std::shared_ptr<cairo_surface_t>(surf, cairo_surface_destroy);
+        c.scale = s;
+        c.origin = {b.x - kPad / s, b.y - kPad / s};
+    }
+    const Matrix m = toDevice * Matrix{1 / s, 0, 0, 1 / s, c.origin.x, c.origin.y};
+    cairo_save(cr);
+    const cairo_matrix_t cm = toCairo(m);
+    cairo_set_matrix(cr, &cm);
+    cairo_set_source_surface(cr, c.pixels.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    if (alpha < 1.0)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
 }
 
 } // namespace rt

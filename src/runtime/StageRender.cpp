@@ -38,7 +38,10 @@ bool Stage::renderIfNeeded(BitmapData& target) {
     // Pixels drawn into a shown bitmap change the frame without touching the tree.
     bool changed = false;
     auto poll = [&changed](auto& self, DisplayObject& n) -> void {
-        if (auto* b = dynamic_cast<Bitmap*>(&n)) changed = b->takeContentChange() || changed;
+        if (auto* b = dynamic_cast<Bitmap*>(&n); b && b->takeContentChange()) {
+            changed = true;
+            b->invalidate();  // a kept picture holding it is due again
+        }
         for (const auto& c : n.children_) self(self, *c);
     };
     poll(poll, *this);

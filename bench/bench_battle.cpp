@@ -1,0 +1,80 @@
+// Frame cost of the real battle screen in play: the generated background, all sixteen fields taken
+// by pieces of both sides, seven cards in the hand, seven card backs, the widgets and the running
+// turn timer, drawn whole at 768 x 1024.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+inline std::string benchSourceDir() { return std::filesystem::path(__FILE__).parent_path().parent_path().string(); }
+}  // namespace
+#ifndef KV_SOURCE_DIR
+#define KV_SOURCE_DIR benchSourceDir()
+#endif
+#ifndef KV_CONFIG_FILE
+#define KV_CONFIG_FILE (benchSourceDir() + "/config/settings.json")
+#endif
+
+#include "../tests/battle/BattleFixture.hpp"
+
+#include "core/McExtImg.hpp"
+#include "pieces/McField.hpp"
+#include "pieces/McMini.hpp"
+#include "runtime/BitmapData.hpp"
+
+namespace {
+
+struct FullBattle {
+    kvtest::BattleClient b{kvtest::BattleSetup{.myTurn = false, .manualPictures = false}};
+
+    FullBattle() {
+        McGame& g = b.game();
+        g.imgBg->imgLoad("content/bg-game.rys");
+        b.toPlay();
+        static const char* ids[] = {"a1", "a3", "a6", "a5", "a2", "a4", "b2", "b4",
+                                    "b5", "b6", "b3", "b1", "c3", "c4", "c5", "e9"};
+        for (unsigned i = 0; i < 16; ++i) {
+            const bool enemy = i < 8;
+            auto m = std::make_shared<McMini>(b.main(), ids[i], enemy ? McMini::kModeEnemy : McMini::kModeOwn);
+            McField& f = *g.fields_array[i];
+            m->setPosition(f.x(), f.y());
+            m->field_mc = &f;
+            f.mini_mc = m;
+            g.addChild(m);
+        }
+        for (int i = 0; i < 4; ++i) b.enemy("addCard4");
+        for (int i = 0; i < 3; ++i) {
+            g.addCard(false);
+            b.advance(2.9);
+        }
+        b.gc().myTurn = true;
+        g.time_mc->show();
+        g.alignCards();
+        b.advance(3);
+    }
+};
+
+void BM_BattleFrameFullBoardAndHand(benchmark::State& state) {
+    FullBattle fb;
+    rt::Stage& stage = fb.b.client.stage;
+    if (fb.b.game().handCount() != 7 || fb.b.game().reverse_array.size() != 7) {
+        state.SkipWithError("the scene is not full");
+        return;
+    }
+    rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
+    for (auto _ : state) {
+        stage.markDirty();
+        stage.renderIfNeeded(target);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BattleFrameFullBoardAndHand)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+BENCHMARK_MAIN();

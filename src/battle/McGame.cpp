@@ -1,0 +1,258 @@
+#include "battle/McGame.hpp"
+
+#include "battle/McBtnFinish.hpp"
+#include "battle/McChange.hpp"
+#include "battle/McDisable.hpp"
+#include "battle/McGameSettings.hpp"
+#include "battle/McVoices.hpp"
+#include "battle/McLangText.hpp"
+#include "battle/McMan.hpp"
+#include "battle/McMorale.hpp"
+#include "battle/McPercent.hpp"
+#include "battle/McPile.hpp"
+#include "battle/McPoints.hpp"
+#include "battle/McReverse.hpp"
+#include "battle/McTime.hpp"
+#include "core/Main.hpp"
+#include "core/McBg.hpp"
+#include "core/McBtn.hpp"
+#include "core/McExtImg.hpp"
+#include "core/McInfo.hpp"
+#include "core/SO.hpp"
+#include "home/McSzalik.hpp"
+#include "mobile/AdsAdMob.hpp"
+#include "mobile/GoogleAnalytics.hpp"
+#include "online/GameConnect.hpp"
+#include "online/McGameResult.hpp"
+#include "pieces/McAlpha.hpp"
+#include "pieces/McArrow.hpp"
+#include "pieces/McCard.hpp"
+#include "pieces/McField.hpp"
+#include "pieces/McMini.hpp"
+#include "runtime/NodeTween.hpp"
+#include "runtime/Scheduler.hpp"
+
+McGame::McGame(Main& m) : HasMain(&m) {
+    setName("game_mc");
+    setVisible(false);
+    enemyLevel = 0;
+    enemyName.clear();
+    enemyAvatar.clear();
+    enemyAppVer = m.appVer;
+    // the background, then the board
+    mcBg = std::make_shared<rt::Clip>();
+    mcBg->setName("mcBg");
+    mcBg->setY(kBgY);
+    addChild(mcBg);
+    imgBg = std::make_shared<McExtImg>(m);
+    imgBg->setName("imgBg");
+    mcBg->addChild(imgBg);
+    for (unsigned i = 0; i < 16; ++i) {
+        fields_array.push_back(std::make_shared<McField>(m, i));
+        addChild(fields_array.back());
+    }
+    morale_mc = std::make_shared<McMorale>();
+    morale_mc->setName("mcMorale");
+    moraleEnemy_mc = std::make_shared<McMorale>();
+    moraleEnemy_mc->setName("mcMoraleEnemy");
+    points_mc = std::make_shared<McPoints>(m, "mcPoints");
+    settings_mc = std::make_shared<rt::Clip>();
+    settings_mc->setName("settings_mc");
+    addChild(settings_mc);
+    // the widgets, then the set-up's children and their handlers
+    buildWidgets();
+    buildSetupChildren();
+    // the piles tell what is left
+    mcPile->on(rt::EventType::MouseDown, [this](rt::Event&) { pileToast(true); });
+    mcPileEnemy->on(rt::EventType::MouseDown, [this](rt::Event&) { pileToast(false); });
+    arrow_mc = std::make_shared<McArrow>(this);
+    addChild(arrow_mc);
+    ammo_mc->setVisible(false);
+    mcPercent->label_txt->setText(m.playerLng() == 1 ? "szansa:" : "chance:");
+    mcPercent->setVisible(false);
+    mcPercent->setMouseEnabled(false);
+    mcPercent->setMouseChildren(false);
+    // the touch zones wait off the screen until the hand is laid out
+    for (unsigned i = 0; i < kHandMax; ++i) alphas_array.push_back(std::make_shared<McAlpha>(m));
+    mcDisable->bringToFront();
+    mcBlack->setVisible(false);
+    // Art drawn by code that mostly stands still is kept as a picture between its changes.
+    for (rt::DisplayObject* d : std::initializer_list<rt::DisplayObject*>{
+             morale_mc.get(), moraleEnemy_mc.get(), points_mc.get(), pointsEnemy_mc.get(), mcPile.get(),
+             mcPileEnemy.get(), finish_mc.get(), mcOverMorale.get(), mcBlack.get(), mcProposeText.get(),
+             mcQuickStartText.get(), mcChooseDeck.get(), mcChooseText.get(), mcWaitText.get(), mcYourTurn.get(),
+             mcDeck0.get(), mcDeck1.get(), mcDeck2.get()})
+        d->setCacheAsBitmap(true);
+}
+
+McGame::~McGame() { main->sched().unscheduleTarget(this); }
+
+bool McGame::acceptVisible() const { return mcAccept && mcAccept->visible(); }
+
+// ------------------------------------------------------------------ opening and closing
+
+void McGame::show() {
+    if (main->adMob) main->adMob->hideBanner();
+    if (main->ga) main->ga->view("Game");
+    // a new duel
+    _enemyRestCard = 99;
+    isGameOver = false;
+    if (main->gr_mc) main->gr_mc->reset();
+    if (main->so) main->so->setGameInProgress(true);
+    // nothing of an earlier set-up goes on
+    main->sched().unschedule(this, kCheckEnemyAM);
+    main->sched().unschedule(this, kCheckEnemyAC);
+    hideDisable();
+    if (main->bg_mc && main->bg_mc->imgBg) main->bg_mc->imgBg->imgUnload();
+    // the widgets of play come with the end of the set-up
+    setVisible(true);
+    for (auto* d : std::initializer_list<rt::DisplayObject*>{points_mc.get(), pointsEnemy_mc.get(), finish_mc.get(),
+                                                            settings_mc.get(), mcBlack.get(), mcYourTurn.get()})
+        d->setVisible(false);
+    points_mc->hide();
+    pointsEnemy_mc->hide();
+    mcPile->hide();
+    mcPileEnemy->hide();
+    finish_mc->hide();
+    hidePercent();
+    for (auto& c : changeCard_array) c->remove();
+    changeCard_array.clear();
+    // the cover over the board until the morale is agreed
+    main->sched().killTweensOf(mcOverMorale.get());
+    mcOverMorale->setAlpha(1);
+    mcOverMorale->setVisible(true);
+    mcOverMorale->bringToFront();
+    // the opponent's badge is made anew for each duel
+    if (man_mc) man_mc->unload();
+    man_mc = McMan::create(*main, enemyLevel, enemyName, enemyAvatar);
+    showMorale();
+}
+
+void McGame::cancelBattleTimers() {
+    rt::Scheduler& s = main->sched();
+    s.unscheduleTarget(this);
+    cancelWidgetTimers();
+    if (man_mc) man_mc->cancelTimers();
+    // Everything else that moves on the screen: cards, backs, markers, banner, cover, tokens.
+    std::vector<rt::DisplayObject*> stack{this};
+    while (!stack.empty()) {
+        rt::DisplayObject* d = stack.back();
+        stack.pop_back();
+        s.killTweensOf(d);
+        if (dynamic_cast<McBtn*>(d)) continue;  // buttons keep their own set-up calls
+        if (d != this) s.unscheduleTarget(d);
+        for (size_t i = 0; i < d->numChildren(); ++i) stack.push_back(d->childAt(i));
+    }
+    for (auto* list : {&cards_array, &cardsEnemy_array})
+        for (auto& c : *list) {
+            s.killTweensOf(c.get());
+            s.unscheduleTarget(c.get());
+        }
+    for (auto& r : reverse_array) s.killTweensOf(r.get());
+}
+
+void McGame::hide() {
+    cancelBattleTimers();
+    imgBg->imgUnload();
+    for (auto& c : changeCard_array) c->remove();
+    changeCard_array.clear();
+    releaseReveal();
+    for (auto& c : cards_array) c->unloadCard();
+    cards_array.clear();
+    hand_.clear();
+    drawnUnreported_ = nullptr;
+    nextIndex = 0;
+    visibleCards = 0;
+    isAlignCards = false;
+    for (auto& r : reverse_array) r->hide();
+    reverse_array.clear();
+    for (auto& z : alphas_array) {
+        z->setOff();
+        if (z->parent() == this) removeChild(z.get());
+    }
+    if (miniDragging_mc) {
+        miniDragging_mc->unloadMini();
+        miniDragging_mc.reset();
+    }
+    for (auto& f : fields_array) f->clear();
+    if (man_mc) {
+        man_mc->unload();
+        man_mc.reset();
+    }
+    hideDisable();
+    mcBlack->setVisible(false);
+    mcYourTurn->setVisible(false);
+    setVisible(false);
+}
+
+void McGame::gameOver(bool infoVisible) {
+    if (isGameOver) return;  // the battle ends once
+    isGameOver = true;
+    main->sched().unschedule(this, kBanner);
+    main->sched().killTweensOf(mcYourTurn.get());
+    mcYourTurn->setVisible(false);
+    time_mc->hide();
+    if (miniDragging_mc) {
+        miniDragging_mc->unloadMini();
+        miniDragging_mc.reset();
+    }
+    for (auto& f : fields_array) f->setFrame();
+    if (main->voices_mc) main->voices_mc->hide();
+    if (main->gameSettings_mc) main->gameSettings_mc->hide();
+    main->gameConnect->cancelAll();
+    hidePercent();
+    // a dialog brings the result itself; else it follows 2 s after the last morale fell
+    if (infoVisible) return;
+    showDisable(5);
+    main->sched().schedule(this, kShowResult, 2.0, [this] {
+        const bool ownLost = morale_mc->morale <= 0, enemyLost = moraleEnemy_mc->morale <= 0;
+        const char* result = ownLost && enemyLost ? "draw" : ownLost ? "lose" : "win";
+        if (main->gr_mc)
+            main->gr_mc->show(result, moraleStart, static_cast<unsigned>(std::max(0, moraleEnemy_mc->morale)));
+        hide();  // the result screen's picture of the board comes with that screen
+    });
+}
+
+void McGame::showConnectionInfo(bool isEnemyLost) {
+    if (isGameOver) return;
+    main->sched().unschedule(this, kCheckEnemyAM);
+    main->sched().unschedule(this, kCheckEnemyAC);
+    if (main->gr_mc) main->gr_mc->rematchPossible = false;
+    const char* key = !isEnemyLost ? "connectionLost"
+                      : proposeEnemyMorale == 0 ? "enemyConnectionLostStart"
+                                                : "enemyConnectionLost";
+    if (main->info_mc) main->info_mc->show({key});
+    gameOver(true);
+}
+
+void McGame::endWith(const char* result) {
+    isGameOver = true;
+    if (main->info_mc) main->info_mc->hide();
+    std::string r = result;
+    main->sched().schedule(this, kShowResult, 0.1, [this, r] {
+        if (main->gr_mc)
+            main->gr_mc->show(r, moraleStart, static_cast<unsigned>(std::max(0, moraleEnemy_mc->morale)));
+        hide();  // the result screen's picture of the board comes with that screen
+    });
+}
+
+void McGame::gameOverWin() { endWith("win"); }
+void McGame::gameOverLose() { endWith("lose"); }
+void McGame::gameOverError() { endWith("error"); }
+
+// ------------------------------------------------------------------ turns (the turn flow comes later)
+
+void McGame::startTurn() {
+    if (!visible()) return;
+    main->gameConnect->myTurn = true;
+    pointsEnemy_mc->setOff();
+    if (man_mc) man_mc->setOff();
+    if (morale_mc->morale > 0 && moraleEnemy_mc->morale > 0) {
+        time_mc->show();
+        addCard();
+    }
+}
+
+void McGame::endTurn() {}
+
+void McGame::special(const std::string&, McMini*) {}

@@ -1,0 +1,201 @@
+#pragma once
+#include "core/HasMain.hpp"
+#include "runtime/Clip.hpp"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class McAlpha;
+class McArrow;
+class McBtn;
+class McBtnFinish;
+class McCard;
+class McChange;
+class McDisable;
+class McExtImg;
+class McField;
+class McLangText;
+class McMini;
+class McMorale;
+class McPercent;
+class McPile;
+class McPoints;
+class McReverse;
+class McSzalik;
+class McTime;
+class McMan;
+
+// The battle screen: the board, both hands, the widgets of a duel, and the set-up that opens each
+// duel (morale proposal, quick start, deck choice, opening hand and its exchange).
+class McGame : public rt::Clip, public HasMain {
+public:
+    explicit McGame(Main& m);
+    ~McGame() override;
+
+    // --- children placed on the screen
+    std::shared_ptr<rt::Clip> mcBg;  // holds imgBg
+    std::shared_ptr<McExtImg> imgBg;
+    std::shared_ptr<McBtn> m33, m66, m99, mcAccept, mcYes, mcNo, mcGood, mcCredits;
+    std::shared_ptr<McSzalik> mcDeck0, mcDeck1, mcDeck2;
+    std::shared_ptr<McLangText> mcProposeText, mcQuickStartText, mcChooseDeck, mcChooseText, mcWaitText,
+        mcYourTurn;
+    std::shared_ptr<rt::Clip> mcOverMorale;  // the cover over the board until the morale is agreed
+    std::shared_ptr<rt::Clip> mcBlack;       // the dark overlay of the hand reveal
+    std::shared_ptr<rt::Clip> ammo_mc;       // "mcAmmo": the projectile of thrown weapons
+    std::shared_ptr<McMorale> morale_mc, moraleEnemy_mc;
+    std::shared_ptr<McPoints> points_mc, pointsEnemy_mc;
+    std::shared_ptr<McPile> mcPile, mcPileEnemy;
+    std::shared_ptr<McTime> time_mc;
+    std::shared_ptr<McBtnFinish> finish_mc;
+    std::shared_ptr<rt::Clip> settings_mc;  // the in-battle settings button
+    std::shared_ptr<McDisable> mcDisable;   // the input blocker
+    std::shared_ptr<McPercent> mcPercent;   // the hit-chance label
+    std::shared_ptr<McArrow> arrow_mc;
+    std::shared_ptr<McMan> man_mc;  // the opponent's badge, made anew for each duel
+
+    // --- set-up state
+    unsigned proposeMorale = 66;
+    unsigned proposeEnemyMorale = 0;  // written when the opponent's "am" is replayed
+    bool isEnemyQS = false;           // written with proposeEnemyMorale
+    bool isEnemyAMRejected = false;   // the opponent's "am" could not be read
+    unsigned moraleStart = 33;
+    bool isQS = false;
+    bool startTimeOut = false;  // the set-up has ended (by time or by the exchange)
+    bool isGameOver = false;
+    unsigned enemyLevel = 0;
+    std::string enemyName, enemyAvatar, enemyAppVer;
+
+    // --- the board and the hands
+    std::vector<std::shared_ptr<McField>> fields_array;  // the 16 fields in index order
+    std::vector<std::shared_ptr<McCard>> cards_array;    // the own deck in draw order
+    unsigned nextIndex = 0;                              // the next card to draw
+    std::vector<std::shared_ptr<McChange>> changeCard_array;
+    std::vector<std::shared_ptr<McReverse>> reverse_array;  // the opponent's card backs, oldest first
+    std::vector<std::shared_ptr<McAlpha>> alphas_array;     // the seven hand touch zones
+    unsigned visibleCards = 0;                 // hand cards at the last layout
+    bool isAlignCards = false;                 // the hand is laid out and idle
+    std::shared_ptr<McMini> miniDragging_mc;   // the piece or card token being dragged
+    unsigned _enemyRestCard = 99;              // the opponent's last pile count
+    std::vector<std::string> cardsEnemySID_array;        // the opponent's hand as last sent
+    std::vector<std::shared_ptr<McCard>> cardsEnemy_array;  // the views of a running hand reveal
+
+    // --- opening and closing
+    void show();
+    void hide();
+    // Ends the battle, once.
+    void gameOver(bool infoVisible = false);
+    // The endings of the battle-end dialogs: each closes the dialog and opens the result screen.
+    void gameOverWin();
+    void gameOverLose();
+    void gameOverError();
+    void showConnectionInfo(bool isEnemyLost = false);
+
+    // --- set-up
+    void showMorale();
+    void acceptMorale();
+    void showQS();
+    void acceptQS(McBtn* press = nullptr);
+    void checkEnemyAM();
+    void showDecks();
+    void acceptDeck(McSzalik* press = nullptr);
+    void acceptCards(McBtn* press = nullptr);
+    void checkEnemyAC();
+    // The exchange cost; also updates the good-exchange button and the cost label.
+    unsigned changeCost();
+    // The timer ran out: completes the set-up step on screen, or ends the turn.
+    void timeOut();
+
+    // --- turns (as far as the set-up and the hand need them)
+    void startTurn();
+    void endTurn();
+
+    // --- hand and the opponent's cards
+    void addCard(bool isNewTurn = true);
+    void alignCards();
+    void alignReverse(double t = 0.5, double d = 0, const std::string& e = "out", double modY = 0);
+    // Restores the stacking of the hand cards and their touch zones.
+    void setCardsDepths();
+    // Brings the exchange markers of the opening hand back on top.
+    void changeToTheTop();
+    // Makes the card token of a hand card that starts being played.
+    void createMini(const std::string& id, McCard* card);
+    void setEnemyCards(const std::vector<std::string>& list);
+    void addReverse(unsigned n);
+    void showEnemyCardsStep1();
+    void showEnemyCardsStep2();
+    void showEnemyCardsStep3();
+
+    // Hand membership: a card joins when dealt or drawn and leaves when used up or sent back.
+    bool isInHand(const McCard* card) const { return hand_.count(card) > 0; }
+    std::vector<McCard*> handCards() const;  // in deck order
+    unsigned handCount() const { return static_cast<unsigned>(hand_.size()); }
+    // A hand card was used up (played or trashed): it leaves the hand and its view is unloaded.
+    void removeFromHand(McCard* card);
+    unsigned cardsLeft() const;  // cards in the deck after nextIndex
+    unsigned countRest() const;  // the same as the piles report it: 4 for four or more
+    // A pile's toast text: own pile with the exact count, the opponent's with its last report.
+    static std::string pileText(bool own, unsigned n, unsigned lng);
+
+    // --- input blocker and hit-chance label (with the widgets in McGameWidgets.cpp)
+    // Takes every touch on the screen for at least t seconds; a longer running block goes on.
+    void showDisable(double t = 0.8);
+    void hideDisable();
+    // The hit-chance label over a hovered attack target.
+    void showPercent(const McMini& attacker, const McMini& target);
+    void hidePercent();
+    // Stops every timer and animation of the widgets: nothing of them fires on a hidden screen.
+    void cancelWidgetTimers();
+
+    // What a card does beyond its values (the dying c4 leaves an a5).
+    void special(const std::string& id, McMini* piece = nullptr);
+
+    // --- scheduler keys
+    static constexpr const char* kShowResult = "showResult";
+    static constexpr const char* kCheckEnemyAM = "checkEnemyAM";
+    static constexpr const char* kCheckEnemyAC = "checkEnemyAC";
+    static constexpr const char* kSetup = "setup";
+    static constexpr const char* kStartTurn = "startTurn";
+    static constexpr const char* kAlignCards = "alignCards";
+    static constexpr const char* kAligned = "setAlignCards";
+    static constexpr const char* kPileBack = "pileBack";
+    static constexpr const char* kAlignReverse = "alignReverse";
+    static constexpr const char* kBanner = "yourTurn";
+    static constexpr const char* kPoints = "newTurnPoints";
+    static constexpr const char* kReveal = "showEnemyCards";
+
+    // --- places and sizes
+    static constexpr double kAcceptX = 384, kAcceptY = 866, kAcceptQuickX = 196, kGoodX = 560;
+    static constexpr double kDrawX = 384, kDrawY = 540;
+    static constexpr double kOffX = 1000, kOffY = 700, kOffR = 25;
+    static constexpr double kBgY = -170;  // the background is 1364 high, centred on the design
+    static constexpr double kOpeningScale = 0.8;
+    static constexpr double kDecksTitleY = 240, kDecksStep = 165;
+    static constexpr double kHandScale = 0.57;
+    static constexpr size_t kHandMax = 7;
+
+private:
+    void buildWidgets();
+    void buildSetupChildren();
+    void proposalPressed(unsigned n);
+    void acceptPressed();
+    void tintProposals();
+    void dealCards();
+    unsigned markedCount() const;
+    std::shared_ptr<McCard> makeCard(const std::string& id) const;
+    void runBanner(bool withCard);
+    void markAligned(double delay);
+    void setHandPose(McCard& c, unsigned n, unsigned k);
+    void releaseReveal();
+    void pileToast(bool own);
+    bool acceptVisible() const;
+    void toast(const char* pl, const char* en) const;
+    void cancelBattleTimers();
+    void endWith(const char* result);
+
+    // once-per-set-up marks of the steps
+    bool moraleAccepted_ = false, questionAnswered_ = false, deckChosen_ = false, cardsAccepted_ = false;
+    std::unordered_set<const McCard*> hand_;
+    const McCard* drawnUnreported_ = nullptr;  // the last drawn card until its draw is reported
+};
