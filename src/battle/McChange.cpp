@@ -23,15 +23,10 @@ std::shared_ptr<rt::DisplayObject> stamp(const char* text) {
     g.endFill();
     g.lineStyle(0);
     c->addChild(s);
-    auto t = std::make_shared<rt::TextField>();
-    rt::TextFormat f;
-    f.size = 24;
-    f.bold = true;
-    f.color = 0xFFFFFF;
-    f.align = rt::TextAlign::Center;
-    f.letterSpacing = 2;
-    t->setFormat(f);
-    t->setBoxSize(236, 34);
+    auto t = rt::TextField::make("",
+                                 rt::TextFormat{}.withSize(24).withBold().withColor(0xFFFFFF)
+                                     .withAlign(rt::TextAlign::Center).withLetterSpacing(2),
+                                 236, 34);
     t->setPosition(-118, -19);
     t->setText(text);
     c->addChild(t);

@@ -16,17 +16,12 @@ void McLangText::addLanguage(int frame, const std::string& text, const Style& s)
     auto holder = std::make_shared<rt::Clip>();
     holder->setName(frame == 1 ? "pl" : "en");
     auto make = [&](uint32_t colour) {
-        auto t = std::make_shared<rt::TextField>();
-        rt::TextFormat f;
-        f.size = s.size;
-        f.bold = s.bold;
-        f.color = colour;
-        f.align = rt::TextAlign::Center;
-        f.letterSpacing = 1;
-        t->setFormat(f);
+        auto t = rt::TextField::make("",
+                                     rt::TextFormat{}.withSize(s.size).withBold(s.bold).withColor(colour)
+                                         .withAlign(rt::TextAlign::Center).withLetterSpacing(1),
+                                     s.width, s.size * 1.4);
         t->setMultiline(true);
         t->setWordWrap(true);
-        t->setBoxSize(s.width, s.size * 1.4);
         t->setAutoSize(rt::AutoSize::Center);
         t->setText(text);
         t->setPosition(-s.width / 2, s.hangsBelow ? 0 : -t->boxHeight() / 2);

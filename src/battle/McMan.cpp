@@ -60,15 +60,10 @@ McMan::McMan(Main& m, unsigned l, const std::string& pName) : HasMain(&m) {
         g.endFill();
     }
     addChild(mcBgLevel);
-    level_txt = std::make_shared<rt::TextField>();
-    level_txt->setName("level_txt");
-    rt::TextFormat f;
-    f.size = 17;
-    f.bold = true;
-    f.color = 0xFFFFFF;
-    f.align = rt::TextAlign::Center;
-    level_txt->setFormat(f);
-    level_txt->setBoxSize(40, 24);
+    level_txt = rt::TextField::make("level_txt",
+                                    rt::TextFormat{}.withSize(17).withBold().withColor(0xFFFFFF)
+                                        .withAlign(rt::TextAlign::Center),
+                                    40, 24);
     level_txt->setPosition(-20, 46);
     level_txt->setText(std::to_string(level));
     addChild(level_txt);

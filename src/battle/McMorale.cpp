@@ -11,15 +11,12 @@
 
 namespace {
 
+rt::TextFormat centredBold(double size, uint32_t colour) {
+    return rt::TextFormat{}.withSize(size).withBold().withColor(colour).withAlign(rt::TextAlign::Center);
+}
+
 std::shared_ptr<rt::TextField> markerText(uint32_t colour) {
-    auto t = std::make_shared<rt::TextField>();
-    rt::TextFormat f;
-    f.size = 30;
-    f.bold = true;
-    f.color = colour;
-    f.align = rt::TextAlign::Center;
-    t->setFormat(f);
-    t->setBoxSize(90, 38);
+    auto t = rt::TextField::make("", centredBold(30, colour), 90, 38);
     t->setPosition(-45, -19);
     return t;
 }
@@ -49,15 +46,7 @@ McMorale::McMorale() {
     addChild(badge_);
     number_ = std::make_shared<rt::Clip>();
     addChild(number_);
-    morale_txt = std::make_shared<rt::TextField>();
-    morale_txt->setName("morale_txt");
-    rt::TextFormat f;
-    f.size = 36;
-    f.bold = true;
-    f.color = 0xFFF6D8;
-    f.align = rt::TextAlign::Center;
-    morale_txt->setFormat(f);
-    morale_txt->setBoxSize(84, 44);
+    morale_txt = rt::TextField::make("morale_txt", centredBold(36, 0xFFF6D8), 84, 44);
     morale_txt->setPosition(-42, -23);
     number_->addChild(morale_txt);
 

@@ -20,16 +20,11 @@ constexpr double kSlideTime = 0.6;
 constexpr double kNameSlide = 0.25;
 
 std::shared_ptr<rt::TextField> centredText(double size, uint32_t colour, double width) {
-    auto t = std::make_shared<rt::TextField>();
-    rt::TextFormat f;
-    f.size = size;
-    f.bold = true;
-    f.color = colour;
-    f.align = rt::TextAlign::Center;
-    t->setFormat(f);
-    t->setBoxSize(width, size + 10);
+    auto t = rt::TextField::make("",
+                                 rt::TextFormat{}.withSize(size).withBold().withColor(colour)
+                                     .withAlign(rt::TextAlign::Center),
+                                 width, size + 10);
     t->setX(-width / 2);
-    t->setMouseEnabled(false);
     return t;
 }
 

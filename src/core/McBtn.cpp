@@ -150,16 +150,8 @@ McBtn::McBtn(rt::Scheduler& sched, const std::string& instanceName, const std::s
     mcBg = std::make_shared<McBtnBg>();
     mcBg->gotoAndStop(look);
     addChild(mcBg);
-    label_txt = std::make_shared<rt::TextField>();
-    label_txt->setName("label_txt");
-    rt::TextFormat f;
-    f.size = 24;
-    f.bold = true;
-    f.color = 0xffffff;
-    f.align = rt::TextAlign::Center;
-    f.letterSpacing = 4;
-    label_txt->setFormat(f);
-    label_txt->setMouseEnabled(false);
+    label_txt = rt::TextField::make("label_txt", rt::TextFormat{}.withSize(24).withBold().withColor(0xffffff)
+                                                     .withAlign(rt::TextAlign::Center).withLetterSpacing(4));
     label_txt->setText(editorLabel);
     addChild(label_txt);
     sizeLabel();

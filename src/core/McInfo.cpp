@@ -106,18 +106,12 @@ McInfo::McInfo(Main& m) : HasMain(&m), sched_(m.sched()) {
     mcBlack->setName("mcBlack");
     addChild(mcBlack);
 
-    info_txt = std::make_shared<rt::TextField>();
-    info_txt->setName("info_txt");
-    rt::TextFormat f;
-    f.size = 24;
-    f.color = 0xffffff;
-    f.align = rt::TextAlign::Center;
-    f.letterSpacing = 3;
-    f.leading = 2;
-    info_txt->setFormat(f);
+    info_txt = rt::TextField::make("info_txt",
+                                   rt::TextFormat{}.withSize(24).withColor(0xffffff).withAlign(rt::TextAlign::Center)
+                                       .withLetterSpacing(3).withLeading(2),
+                                   kTextWidth, 30);
     info_txt->setMultiline(true);
     info_txt->setWordWrap(true);
-    info_txt->setBoxSize(kTextWidth, 30);
     info_txt->setX(384 - kTextWidth / 2);
     addChild(info_txt);
 

@@ -31,15 +31,8 @@ McSplashScreen::McSplashScreen(unsigned lng, int heightMod, double originY) {
     g.endFill();
     addChild(back);
 
-    title_txt = std::make_shared<rt::TextField>();
-    title_txt->setName("title_txt");
-    rt::TextFormat f;
-    f.size = 84;
-    f.bold = true;
-    f.color = 0xf6e2b0;
-    f.align = rt::TextAlign::Center;
-    f.letterSpacing = 10;
-    title_txt->setFormat(f);
+    title_txt = rt::TextField::make("title_txt", rt::TextFormat{}.withSize(84).withBold().withColor(0xf6e2b0)
+                                                     .withAlign(rt::TextAlign::Center).withLetterSpacing(10));
     title_txt->setText(lng == 1 ? "KOLVENA" : "TOLVO");
     title_txt->setBoxSize(700, title_txt->textHeight());
     title_txt->setPosition(-350, -20);
@@ -51,17 +44,12 @@ McSplashScreen::McSplashScreen(unsigned lng, int heightMod, double originY) {
     rule->graphics().endFill();
     addChild(rule);
 
-    message_txt = std::make_shared<rt::TextField>();
-    message_txt->setName("message_txt");
-    rt::TextFormat m;
-    m.size = 26;
-    m.color = 0xffffff;
-    m.align = rt::TextAlign::Center;
-    m.letterSpacing = 1;
-    message_txt->setFormat(m);
+    message_txt = rt::TextField::make("message_txt",
+                                      rt::TextFormat{}.withSize(26).withColor(0xffffff)
+                                          .withAlign(rt::TextAlign::Center).withLetterSpacing(1),
+                                      640, 40);
     message_txt->setMultiline(true);
     message_txt->setWordWrap(true);
-    message_txt->setBoxSize(640, 40);
     message_txt->setPosition(-320, 170);
     message_txt->setVisible(false);
     addChild(message_txt);

@@ -4,13 +4,8 @@
 
 namespace {
 rt::TextFormat titleFormat(double size, uint32_t color, bool bold) {
-    rt::TextFormat f;
-    f.size = size;
-    f.color = color;
-    f.bold = bold;
-    f.align = rt::TextAlign::Center;
-    f.letterSpacing = 1;
-    return f;
+    return rt::TextFormat{}.withSize(size).withColor(color).withBold(bold).withAlign(rt::TextAlign::Center)
+        .withLetterSpacing(1);
 }
 }  // namespace
 
@@ -19,13 +14,9 @@ McTitle::McTitle() {
     ribbon_ = std::make_shared<rt::Shape>();
     ribbon_->setMouseEnabled(false);
     addChild(ribbon_);
-    t_txt = std::make_shared<rt::TextField>();
-    t_txt->setName("t_txt");
-    t_txt->setFormat(titleFormat(42, 0xffffff, true));
+    t_txt = rt::TextField::make("t_txt", titleFormat(42, 0xffffff, true));
     addChild(t_txt);
-    st_txt = std::make_shared<rt::TextField>();
-    st_txt->setName("st_txt");
-    st_txt->setFormat(titleFormat(22, 0xf2d98a, false));
+    st_txt = rt::TextField::make("st_txt", titleFormat(22, 0xf2d98a, false));
     st_txt->setVisible(false);
     addChild(st_txt);
     layout();

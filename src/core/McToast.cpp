@@ -16,18 +16,12 @@ McToast::McToast(Main& m) : HasMain(&m), sched_(m.sched()) {
     setName("toast_mc");
     bg_ = std::make_shared<rt::Shape>();
     addChild(bg_);
-    label_txt = std::make_shared<rt::TextField>();
-    label_txt->setName("label_txt");
-    rt::TextFormat f;
-    f.size = 22;
-    f.bold = true;
-    f.color = 0xfff6d8;
-    f.align = rt::TextAlign::Center;
-    f.letterSpacing = 2;
-    label_txt->setFormat(f);
+    label_txt = rt::TextField::make("label_txt",
+                                    rt::TextFormat{}.withSize(22).withBold().withColor(0xfff6d8)
+                                        .withAlign(rt::TextAlign::Center).withLetterSpacing(2),
+                                    kWidth - 110, 40);
     label_txt->setMultiline(true);
     label_txt->setWordWrap(true);
-    label_txt->setBoxSize(kWidth - 110, 40);
     addChild(label_txt);
     setMouseEnabled(false);
     setMouseChildren(false);

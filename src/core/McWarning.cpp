@@ -66,18 +66,12 @@ McWarning::McWarning(Main& m) : HasMain(&m) {
     panel_ = std::make_shared<rt::Shape>();
     addChild(panel_);
 
-    text_txt = std::make_shared<rt::TextField>();
-    text_txt->setName("text_txt");
-    rt::TextFormat f;
-    f.size = 22;
-    f.color = 0xf4ead6;
-    f.align = rt::TextAlign::Center;
-    f.letterSpacing = 1;
-    f.leading = 3;
-    text_txt->setFormat(f);
+    text_txt = rt::TextField::make("text_txt",
+                                   rt::TextFormat{}.withSize(22).withColor(0xf4ead6).withAlign(rt::TextAlign::Center)
+                                       .withLetterSpacing(1).withLeading(3),
+                                   620, 500);
     text_txt->setMultiline(true);
     text_txt->setWordWrap(true);
-    text_txt->setBoxSize(620, 500);
     text_txt->setPosition(74, 300);
     addChild(text_txt);
 
@@ -127,14 +121,8 @@ std::shared_ptr<rt::Clip> McWarning::languageButton(const char* name, const std:
     if (polish) flagPl(flag->graphics()); else flagEn(flag->graphics());
     flag->setX(-108);
     b->addChild(flag);
-    auto t = std::make_shared<rt::TextField>();
-    t->setName("label_txt");
-    rt::TextFormat f;
-    f.size = 21;
-    f.bold = true;
-    f.color = 0xffffff;
-    f.letterSpacing = 1;
-    t->setFormat(f);
+    auto t = rt::TextField::make("label_txt",
+                                 rt::TextFormat{}.withSize(21).withBold().withColor(0xffffff).withLetterSpacing(1));
     t->setText(label);
     t->setBoxSize(t->textWidth() + 6, t->textHeight());
     t->setPosition(-78, -t->textHeight() / 2);

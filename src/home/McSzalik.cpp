@@ -110,31 +110,13 @@ McSzalik::McSzalik() {
     maskA->setVisible(false);
     addChild(maskA);
 
-    name_txt = std::make_shared<rt::TextField>();
-    name_txt->setName("name_txt");
-    rt::TextFormat f;
-    f.size = 20;
-    f.bold = true;
-    f.color = 0xFFFFFF;
-    f.align = rt::TextAlign::Center;
-    f.letterSpacing = 1;
-    name_txt->setFormat(f);
-    name_txt->setBoxSize(2 * kBandHalf - 12, 26);
-    name_txt->setMouseEnabled(false);
+    const auto white = rt::TextFormat{}.withBold().withColor(0xFFFFFF).withAlign(rt::TextAlign::Center);
+    name_txt = rt::TextField::make("name_txt", white.withSize(20).withLetterSpacing(1), 2 * kBandHalf - 12, 26);
     addChild(name_txt);
 
-    count_txt = std::make_shared<rt::TextField>();
-    count_txt->setName("count_txt");
-    rt::TextFormat cf;
-    cf.size = 18;
-    cf.bold = true;
-    cf.color = 0xFFFFFF;
-    cf.align = rt::TextAlign::Center;
-    count_txt->setFormat(cf);
+    count_txt = rt::TextField::make("count_txt", white.withSize(18), kWidth, 48);
     count_txt->setMultiline(true);
-    count_txt->setBoxSize(kWidth, 48);
     count_txt->setPosition(-kHalfW, kHeight + 4);
-    count_txt->setMouseEnabled(false);
     addChild(count_txt);
 
     mcTrample = std::make_shared<rt::Shape>();

@@ -29,16 +29,10 @@ constexpr double kBadgeX = 117, kBadgeY = -50, kBadgeScale = 1.5;
 constexpr double kDescWidth = 266;
 
 std::shared_ptr<rt::TextField> numberText(const std::string& name, double size) {
-    auto t = std::make_shared<rt::TextField>();
-    t->setName(name);
-    rt::TextFormat f;
-    f.size = size;
-    f.bold = true;
-    f.color = 0xFFFFFF;
-    f.align = rt::TextAlign::Center;
-    t->setFormat(f);
-    t->setBoxSize(60, size * 1.5);
-    return t;
+    return rt::TextField::make(name,
+                               rt::TextFormat{}.withSize(size).withBold().withColor(0xFFFFFF)
+                                   .withAlign(rt::TextAlign::Center),
+                               60, size * 1.5);
 }
 
 void statDisc(rt::Graphics& g, double cx, double cy, double r, uint32_t light, uint32_t dark) {
@@ -107,20 +101,13 @@ McCard::McCard(Text s, int a, int h, int p, Text d, Text sIdWeapon) {
     a_txt = numberText("a_txt", 32);
     h_txt = numberText("h_txt", 32);
     p_txt = numberText("p_txt", 32);
-    d_txt = std::make_shared<rt::TextField>();
-    d_txt->setName("d_txt");
-    {
-        rt::TextFormat f;
-        f.size = 15;
-        f.color = 0x2A2430;
-        f.align = rt::TextAlign::Center;
-        f.letterSpacing = 1;
-        d_txt->setFormat(f);
-        d_txt->setMultiline(true);
-        d_txt->setBoxSize(kDescWidth, 30);
-        d_txt->setPosition(-kDescWidth / 2, kDescYCharacter);
-        d_txt->setAutoSize(rt::AutoSize::Center);
-    }
+    d_txt = rt::TextField::make("d_txt",
+                                rt::TextFormat{}.withSize(15).withColor(0x2A2430).withAlign(rt::TextAlign::Center)
+                                    .withLetterSpacing(1),
+                                kDescWidth, 30);
+    d_txt->setMultiline(true);
+    d_txt->setPosition(-kDescWidth / 2, kDescYCharacter);
+    d_txt->setAutoSize(rt::AutoSize::Center);
     mcMiniW = std::make_shared<WeaponBadge>();
     mcMiniW->setName("mcMiniW");
     mcMiniW->setPosition(kBadgeX, kBadgeY);

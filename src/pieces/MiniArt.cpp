@@ -22,18 +22,11 @@ Pts starPoints(int spikes, double outer, double inner, double turnDeg = 0) {
 
 std::shared_ptr<rt::TextField> label(const std::string& name, const std::string& text, double size, uint32_t colour,
                                      double boxW, bool bold = true) {
-    auto t = std::make_shared<rt::TextField>();
-    t->setName(name);
-    rt::TextFormat f;
-    f.font = kFont;
-    f.size = size;
-    f.bold = bold;
-    f.color = colour;
-    f.align = rt::TextAlign::Center;
-    t->setFormat(f);
-    t->setBoxSize(boxW, size * 1.5);
+    auto t = rt::TextField::make(name,
+                                 rt::TextFormat{}.withFont(kFont).withSize(size).withBold(bold).withColor(colour)
+                                     .withAlign(rt::TextAlign::Center),
+                                 boxW, size * 1.5);
     t->setText(text);
-    t->setMouseEnabled(false);
     return t;
 }
 

@@ -54,6 +54,19 @@ TextField::TextField() : layout_(std::make_unique<Layout>()) {
 
 TextField::~TextField() = default;
 
+std::shared_ptr<TextField> TextField::make(const std::string& name, const TextFormat& f) {
+    auto t = std::make_shared<TextField>();
+    t->setName(name);
+    t->setFormat(f);
+    return t;
+}
+
+std::shared_ptr<TextField> TextField::make(const std::string& name, const TextFormat& f, double boxW, double boxH) {
+    auto t = make(name, f);
+    t->setBoxSize(boxW, boxH);
+    return t;
+}
+
 void TextField::setText(const std::string& utf8) {
     if (utf8 == text_) return;
     text_ = utf8;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace rt {
 
@@ -19,6 +20,17 @@ struct TextFormat {
     TextAlign align = TextAlign::Left;
     double letterSpacing = 0.0;    // extra units between letters
     double leading = 0.0;          // extra units between lines
+
+    // Copies with one field changed, to state a format in one expression:
+    // TextFormat{}.withSize(24).withBold().withAlign(TextAlign::Center)
+    TextFormat withFont(std::string f) const { TextFormat c = *this; c.font = std::move(f); return c; }
+    TextFormat withSize(double s) const { TextFormat c = *this; c.size = s; return c; }
+    TextFormat withColor(uint32_t rgb) const { TextFormat c = *this; c.color = rgb; return c; }
+    TextFormat withBold(bool b = true) const { TextFormat c = *this; c.bold = b; return c; }
+    TextFormat withItalic(bool i = true) const { TextFormat c = *this; c.italic = i; return c; }
+    TextFormat withAlign(TextAlign a) const { TextFormat c = *this; c.align = a; return c; }
+    TextFormat withLetterSpacing(double s) const { TextFormat c = *this; c.letterSpacing = s; return c; }
+    TextFormat withLeading(double l) const { TextFormat c = *this; c.leading = l; return c; }
 };
 
 // UTF-8 text laid out with Pango. The box is (0, 0, width, height). With wordWrap the text wraps at
@@ -28,6 +40,9 @@ class TextField : public DisplayObject {
 public:
     TextField();
     ~TextField() override;
+    // A named field with this format (and box, when given).
+    static std::shared_ptr<TextField> make(const std::string& name, const TextFormat& f);
+    static std::shared_ptr<TextField> make(const std::string& name, const TextFormat& f, double boxW, double boxH);
     const std::string& text() const { return text_; }
     void setText(const std::string& utf8);
     const TextFormat& format() const { return fmt_; }

@@ -2,32 +2,22 @@
 // A client with the battle screen and what its set-up reaches: the store with three decks, the
 // catalogue, the duel engine (its sent actions recorded), the deck list, toasts, the dialog and
 // the result screen. The opponent's actions are fed in as the replay would hand them over.
-#include "../support/TestClient.hpp"
+#include "../support/BattleServices.hpp"
 
 #include "battle/McBtnFinish.hpp"
 #include "battle/McChange.hpp"
 #include "battle/McDisable.hpp"
-#include "battle/McGame.hpp"
 #include "battle/McLangText.hpp"
-#include "battle/McMorale.hpp"
 #include "battle/McPile.hpp"
 #include "battle/McPoints.hpp"
 #include "battle/McReverse.hpp"
 #include "battle/McTime.hpp"
 #include "battle/SetupRules.hpp"
-#include "core/AppXML.hpp"
-#include "core/CONST.hpp"
-#include "core/Jux.hpp"
 #include "core/McBtn.hpp"
 #include "core/McInfo.hpp"
-#include "core/McToast.hpp"
 #include "home/McDecks.hpp"
 #include "home/McSzalik.hpp"
-#include "mobile/MobileGameServices.hpp"
-#include "online/GameConnect.hpp"
-#include "online/McGameResult.hpp"
 #include "pieces/McCard.hpp"
-#include "tutorial/McTutorial.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -67,24 +57,14 @@ public:
         m.heightMod = mt.heightMod;
         m.yBottom = mt.yBottom;
         m.dif169 = mt.dif169;
-        m.so->setLng(s.lng);
-        m.jux = std::make_shared<Jux>(client.clock, s.seed);
-        m.constants = std::make_shared<CONST>(&client.config, *m.jux);
-        m.appXML = std::make_shared<AppXML>(m);
-        client.advance(0.01);
-        m.gs = std::make_shared<MobileGameServices>(m);
-        m.gr_mc = std::make_shared<McGameResult>(m);
-        m.gameConnect = std::make_shared<GameConnect>(m);
+        addGameServices(client, s.lng, s.seed);
         m.gameConnect->myTurn = s.myTurn;
         m.gameConnect->privNr = s.privNr;
-        m.tutorial_mc = std::make_shared<McTutorial>(m);
-        m.tutorial_mc->setVisible(false);
-        m.toast_mc = std::make_shared<McToast>(m);
+        addTutorialAndToast(m);
         m.info_mc = std::make_shared<McInfo>(m);
         m.decks_mc = std::make_shared<McDecks>(m);
         m.addChild(m.decks_mc);
-        m.game_mc = std::make_shared<McGame>(m);
-        m.addChild(m.game_mc);
+        addBattleScreen(m);
         for (unsigned i = 0; i < 3 && i < s.decks.size(); ++i) m.so->setCards(i, s.decks[i]);
         m.so->setV4vc(s.credits);
         client.advance(1.1);  // the buttons take their labels
@@ -162,10 +142,7 @@ public:
 
 private:
     static ClientSetup makeSetup(const BattleSetup& s) {
-        ClientSetup c;
-        c.platform = s.platform;
-        c.manualPictures = s.manualPictures;
-        c.osLanguage = s.lng == 1 ? "pl" : "en";
+        ClientSetup c = clientSetupFor(s.platform, s.manualPictures, s.lng);
         c.screenWidth = s.screenWidth;
         c.screenHeight = s.screenHeight;
         return c;

@@ -2,27 +2,18 @@
 // on a board with pieces, in both languages. With KV_SCREENSHOT_DIR set the pictures are kept there
 // for a person to look at.
 #include "BattleFixture.hpp"
+#include "../support/Screenshots.hpp"
 
 #include "core/McExtImg.hpp"
-#include "pieces/McField.hpp"
-#include "pieces/McMini.hpp"
 #include "runtime/BitmapData.hpp"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
 using kvtest::BattleClient;
 using kvtest::BattleSetup;
-
-std::string shotPath(const std::string& dir, const std::string& name) {
-    const char* keep = std::getenv("KV_SCREENSHOT_DIR");
-    if (keep) std::filesystem::create_directories(keep);
-    return (std::filesystem::path(keep ? keep : dir) / name).string();
-}
+using kvtest::shotPath;
 
 const char* suffix(unsigned lng) { return lng == 1 ? "pl" : "en"; }
 
@@ -31,14 +22,7 @@ void placePieces(BattleClient& b) {
     struct Put { const char* id; unsigned field; bool enemy; };
     const Put puts[] = {{"c3", 9, false}, {"b2", 10, false}, {"a4", 13, false}, {"e9", 14, false},
                         {"b6", 5, true},  {"c5", 6, true},   {"a2", 1, true}};
-    for (const Put& p : puts) {
-        auto m = std::make_shared<McMini>(b.main(), p.id, p.enemy ? McMini::kModeEnemy : McMini::kModeOwn);
-        McField& f = *b.game().fields_array.at(p.field);
-        m->setPosition(f.x(), f.y());
-        m->field_mc = &f;
-        f.mini_mc = m;
-        b.game().addChild(m);
-    }
+    for (const Put& p : puts) kvtest::putPiece(b.main(), p.id, p.field, p.enemy);
 }
 
 void loadBackground(BattleClient& b) {

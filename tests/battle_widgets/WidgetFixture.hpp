@@ -1,29 +1,17 @@
 #pragma once
 // A client with the battle screen and its widgets, on the virtual clock: the core services, the
 // catalogue, the duel engine's stand-in, vibration, analytics and toasts.
-#include "support/TestClient.hpp"
+#include "support/BattleServices.hpp"
 
 #include "battle/McBtnFinish.hpp"
 #include "battle/McDisable.hpp"
-#include "battle/McGame.hpp"
-#include "battle/McMorale.hpp"
 #include "battle/McPercent.hpp"
 #include "battle/McPile.hpp"
 #include "battle/McPoints.hpp"
 #include "battle/McTime.hpp"
-#include "core/AppXML.hpp"
-#include "core/CONST.hpp"
-#include "core/Jux.hpp"
-#include "core/McToast.hpp"
 #include "core/Sounds.hpp"
 #include "mobile/Bzzz.hpp"
 #include "mobile/GoogleAnalytics.hpp"
-#include "mobile/MobileGameServices.hpp"
-#include "online/GameConnect.hpp"
-#include "online/McGameResult.hpp"
-#include "pieces/McField.hpp"
-#include "pieces/McMini.hpp"
-#include "tutorial/McTutorial.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -34,25 +22,14 @@ namespace kvtest {
 
 class WidgetClient {
 public:
-    explicit WidgetClient(unsigned lng = 2) : client(makeSetup(lng)) {
-        Main& m = client.startWithCoreServices();
-        m.so->setLng(lng);
-        m.jux = std::make_shared<Jux>(client.clock, 99);
-        m.constants = std::make_shared<CONST>(&client.config, *m.jux);
-        m.appXML = std::make_shared<AppXML>(m);
-        client.advance(0.01);
-        m.gs = std::make_shared<MobileGameServices>(m);
-        m.gr_mc = std::make_shared<McGameResult>(m);
-        m.gameConnect = std::make_shared<GameConnect>(m);
+    // a phone, so vibrations are recorded
+    explicit WidgetClient(unsigned lng = 2) : client(clientSetupFor("AND 14", true, lng)) {
+        client.startWithCoreServices();
+        Main& m = addGameServices(client, lng, 99);
         m.bzzz = std::make_shared<Bzzz>(m);
-        m.tutorial_mc = std::make_shared<McTutorial>(m);
-        m.tutorial_mc->setVisible(false);
-        m.toast_mc = std::make_shared<McToast>(m);
-        m.game_mc = std::make_shared<McGame>(m);
-        m.addChild(m.game_mc);
-        m.game_mc->setVisible(true);
-        m.game_mc->morale_mc->reset(m, 66);
-        m.game_mc->moraleEnemy_mc->reset(m, 66, true);
+        addTutorialAndToast(m);
+        addBattleScreen(m);
+        showBattleScreen(m);
     }
 
     Main& main() { return *client.main; }
@@ -96,25 +73,10 @@ public:
     const std::vector<double>& vibrations() const { return client.main->bzzz->vibrationsMs; }
 
     std::shared_ptr<McMini> put(const std::string& id, unsigned i, bool enemy = false) {
-        auto p = std::make_shared<McMini>(main(), id, enemy ? McMini::kModeEnemy : McMini::kModeOwn, 0);
-        McField& f = *game().fields_array.at(i);
-        p->setPosition(f.x(), f.y());
-        p->field_mc = &f;
-        f.mini_mc = p;
-        game().addChild(p);
-        return p;
+        return putPiece(main(), id, i, enemy);
     }
 
     TestClient client;
-
-private:
-    static ClientSetup makeSetup(unsigned lng) {
-        ClientSetup c;
-        c.platform = "AND 14";  // a phone, so vibrations are recorded
-        c.manualPictures = true;
-        c.osLanguage = lng == 1 ? "pl" : "en";
-        return c;
-    }
 };
 
 }  // namespace kvtest

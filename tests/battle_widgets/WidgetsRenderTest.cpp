@@ -4,34 +4,14 @@
 #include "battle/McChange.hpp"
 #include "battle/McMan.hpp"
 #include "battle/McReverse.hpp"
-#include "runtime/BitmapData.hpp"
+#include "support/Screenshots.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 using kvtest::WidgetClient;
-
-namespace {
-
-std::string shotPath(const std::string& dir, const std::string& name) {
-    const char* keep = std::getenv("KV_SCREENSHOT_DIR");
-    return (std::filesystem::path(keep ? keep : dir) / name).string();
-}
-
-uint32_t pixelAt(rt::Stage& stage, double x, double y) {
-    rt::BitmapData bmp(stage.windowWidth(), stage.windowHeight());
-    stage.renderTo(bmp);
-    return bmp.pixel(static_cast<int>(x), static_cast<int>(y)) & 0xffffff;
-}
-
-bool greenish(uint32_t rgb) {
-    int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
-    return g > r + 30 && g > b + 30;
-}
-
-}  // namespace
+using kvtest::greenish;
+using kvtest::pixelAt;
+using kvtest::shotPath;
 
 TEST(WidgetsRender, BattleWidgetsInPlay) {
     for (unsigned lng : {1u, 2u}) {

@@ -160,7 +160,7 @@ TEST(AppXMLParsing, ValuesDescriptionsAndOddEntries) {
 TEST(AppXMLLoading, ArrivesLaterAndContinuesOnlyStep4) {
     Client client;
     client.openStore();
-    client.files.provideText(AppXML::kFile, kvtest::shippedCards());
+    client.files.provideText(AppXML::kFile, kvtest::shippedCardsXml());
     client.main->initStep = 4;
     client.main->appXML = std::make_shared<AppXML>(*client.main);
     EXPECT_EQ(client.main->appXML->state(), AppXML::State::Loading);  // nothing inside the constructor

@@ -256,7 +256,7 @@ TEST(SODamage, AFileThatIsNoStoreIsMovedAsideAndDefaultsStart) {
     EXPECT_NE(log.find("damaged"), std::string::npos);
     EXPECT_TRUE(so.recoveredDamagedFile());
     EXPECT_TRUE(std::filesystem::exists(client.storeFile() + ".damaged"));
-    EXPECT_EQ(kvtest::readFile(client.storeFile() + ".damaged").substr(0, 12), "this is not ");
+    EXPECT_EQ(kvtest::readText(client.storeFile() + ".damaged").substr(0, 12), "this is not ");
     EXPECT_EQ(so.sId(), "clear");
     EXPECT_TRUE(so.setIsSound(false));
     EXPECT_FALSE(so.writeFailed());
@@ -273,8 +273,8 @@ TEST(SODamage, ASecondDamagedFileKeepsTheFirstCopy) {
         client.openStore();
         testing::internal::GetCapturedStderr();
     }
-    EXPECT_EQ(kvtest::readFile(client.storeFile() + ".damaged").substr(0, 9), "garbage 0");
-    EXPECT_EQ(kvtest::readFile(client.storeFile() + ".damaged.2").substr(0, 9), "garbage 1");
+    EXPECT_EQ(kvtest::readText(client.storeFile() + ".damaged").substr(0, 9), "garbage 0");
+    EXPECT_EQ(kvtest::readText(client.storeFile() + ".damaged.2").substr(0, 9), "garbage 1");
 }
 
 TEST(SODamage, UnreadableValuesFallBackToTheirDefaults) {

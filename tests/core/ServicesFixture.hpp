@@ -12,27 +12,17 @@
 #include "runtime/FileLoader.hpp"
 #include "runtime/Scheduler.hpp"
 #include "runtime/SoundBackend.hpp"
+#include "support/TextFiles.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace kvtest {
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline std::string shippedCards() { return readFile(std::string(KV_SOURCE_DIR) + "/assets/cards.xml"); }
 
 // A folder removed at the end of the test.
 struct TempDir {
@@ -136,7 +126,7 @@ struct Client {
         return *main->so;
     }
     // Loads the catalogue from the given text (the shipped file by default) and lets it arrive.
-    AppXML& loadCards(const std::string& xml = shippedCards()) {
+    AppXML& loadCards(const std::string& xml = shippedCardsXml()) {
         files.provideText(AppXML::kFile, xml);
         main->appXML = std::make_shared<AppXML>(*main);
         clock.advance(0.01);

@@ -1,24 +1,12 @@
 #pragma once
 // A client with what the pieces and cards reach: the core services, the catalogue, the battle
 // screen with its board, the result counters, the tutorial flag, toasts, the description popup.
-#include "support/TestClient.hpp"
+#include "support/BattleServices.hpp"
 
-#include "battle/McGame.hpp"
-#include "battle/McMorale.hpp"
 #include "battle/McPoints.hpp"
-#include "core/AppXML.hpp"
-#include "core/CONST.hpp"
-#include "core/Jux.hpp"
-#include "core/McToast.hpp"
-#include "mobile/MobileGameServices.hpp"
-#include "online/GameConnect.hpp"
-#include "online/McGameResult.hpp"
 #include "pieces/McArrow.hpp"
 #include "pieces/McCard.hpp"
 #include "pieces/McDesc.hpp"
-#include "pieces/McField.hpp"
-#include "pieces/McMini.hpp"
-#include "tutorial/McTutorial.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -34,24 +22,12 @@ struct PieceSetup {
 
 class PieceClient {
 public:
-    explicit PieceClient(PieceSetup s = {}) : client(makeSetup(s)) {
-        Main& m = client.startWithCoreServices();
-        m.so->setLng(s.lng);
-        m.jux = std::make_shared<Jux>(client.clock, 99);
-        m.constants = std::make_shared<CONST>(&client.config, *m.jux);
-        m.appXML = std::make_shared<AppXML>(m);
-        client.advance(0.01);
-        m.gs = std::make_shared<MobileGameServices>(m);
-        m.gr_mc = std::make_shared<McGameResult>(m);
-        m.gameConnect = std::make_shared<GameConnect>(m);
-        m.tutorial_mc = std::make_shared<McTutorial>(m);
-        m.tutorial_mc->setVisible(false);
-        m.toast_mc = std::make_shared<McToast>(m);
-        m.game_mc = std::make_shared<McGame>(m);
-        m.addChild(m.game_mc);
-        m.game_mc->setVisible(true);
-        m.game_mc->morale_mc->reset(m, 66);
-        m.game_mc->moraleEnemy_mc->reset(m, 66, true);
+    explicit PieceClient(PieceSetup s = {}) : client(clientSetupFor(s.platform, s.manualPictures, s.lng)) {
+        client.startWithCoreServices();
+        Main& m = addGameServices(client, s.lng, 99);
+        addTutorialAndToast(m);
+        addBattleScreen(m);
+        showBattleScreen(m);
         m.desc_mc = std::make_shared<McDesc>(m);
         m.addChild(m.desc_mc);
     }
@@ -63,13 +39,7 @@ public:
 
     // A piece standing on field i, as a put leaves it.
     std::shared_ptr<McMini> put(const std::string& id, unsigned i, bool enemy = false, unsigned aCount = 0) {
-        auto p = std::make_shared<McMini>(main(), id, enemy ? McMini::kModeEnemy : McMini::kModeOwn, aCount);
-        McField& f = field(i);
-        p->setPosition(f.x(), f.y());
-        p->field_mc = &f;
-        f.mini_mc = p;
-        game().addChild(p);
-        return p;
+        return putPiece(main(), id, i, enemy, aCount);
     }
 
     // Settles every pending picture request of a path (the newest loader answers first).
@@ -90,15 +60,6 @@ public:
     }
 
     TestClient client;
-
-private:
-    static ClientSetup makeSetup(const PieceSetup& s) {
-        ClientSetup c;
-        c.platform = s.platform;
-        c.manualPictures = s.manualPictures;
-        c.osLanguage = s.lng == 1 ? "pl" : "en";
-        return c;
-    }
 };
 
 }  // namespace kvtest

@@ -206,3 +206,26 @@ TEST(TextFieldTouch, IsTouchTransparentByDefault) {
     TextField t;
     EXPECT_FALSE(t.mouseEnabled());
 }
+
+TEST(TextFieldMake, NamedFieldTakesTheFormatAndBox) {
+    const TextFormat base;
+    const TextFormat f = base.withSize(31).withColor(0x123456).withBold().withAlign(TextAlign::Right)
+                             .withLetterSpacing(2).withLeading(3).withItalic().withFont("DejaVu Serif");
+    EXPECT_EQ(base.size, TextFormat{}.size);  // the copies leave the original alone
+    EXPECT_FALSE(base.bold);
+    auto t = TextField::make("score_txt", f, 140, 36);
+    EXPECT_EQ(t->name(), "score_txt");
+    EXPECT_EQ(t->format().size, 31);
+    EXPECT_EQ(t->format().color, 0x123456u);
+    EXPECT_TRUE(t->format().bold);
+    EXPECT_TRUE(t->format().italic);
+    EXPECT_EQ(t->format().align, TextAlign::Right);
+    EXPECT_EQ(t->format().letterSpacing, 2);
+    EXPECT_EQ(t->format().leading, 3);
+    EXPECT_EQ(t->format().font, "DejaVu Serif");
+    EXPECT_EQ(t->boxWidth(), 140);
+    EXPECT_EQ(t->boxHeight(), 36);
+    EXPECT_FALSE(t->mouseEnabled());
+    auto plain = TextField::make("", TextFormat{});
+    EXPECT_EQ(plain->boxWidth(), TextField().boxWidth());
+}

@@ -13,28 +13,18 @@
 #include "runtime/Scheduler.hpp"
 #include "runtime/SoundBackend.hpp"
 #include "runtime/Stage.hpp"
+#include "support/TextFiles.hpp"
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <optional>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace kvtest {
-
-inline std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline std::string shippedCardsXml() { return readText(std::string(KV_SOURCE_DIR) + "/assets/cards.xml"); }
 
 struct ClientSetup {
     std::string platform = "WIN 10";  // "WIN ...", "AND ...", "IOS ..."

@@ -1,0 +1,82 @@
+#pragma once
+// The pieces of a client that the battle screen and its parts reach, for fixtures built on
+// TestClient's core services.
+#include "support/TestClient.hpp"
+
+#include "battle/McGame.hpp"
+#include "battle/McMorale.hpp"
+#include "core/AppXML.hpp"
+#include "core/CONST.hpp"
+#include "core/Jux.hpp"
+#include "core/McToast.hpp"
+#include "mobile/MobileGameServices.hpp"
+#include "online/GameConnect.hpp"
+#include "online/McGameResult.hpp"
+#include "pieces/McField.hpp"
+#include "pieces/McMini.hpp"
+#include "tutorial/McTutorial.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kvtest {
+
+// Settings of a client that speaks the player's language.
+inline ClientSetup clientSetupFor(const std::string& platform, bool manualPictures, unsigned lng) {
+    ClientSetup c;
+    c.platform = platform;
+    c.manualPictures = manualPictures;
+    c.osLanguage = lng == 1 ? "pl" : "en";
+    return c;
+}
+
+// After startWithCoreServices: the language, the seeded randomness, the constants, the loaded
+// catalogue, the game services, the result counters and the duel engine.
+inline Main& addGameServices(TestClient& c, unsigned lng, uint64_t seed) {
+    Main& m = *c.main;
+    m.so->setLng(lng);
+    m.jux = std::make_shared<Jux>(c.clock, seed);
+    m.constants = std::make_shared<CONST>(&c.config, *m.jux);
+    m.appXML = std::make_shared<AppXML>(m);
+    c.advance(0.01);
+    m.gs = std::make_shared<MobileGameServices>(m);
+    m.gr_mc = std::make_shared<McGameResult>(m);
+    m.gameConnect = std::make_shared<GameConnect>(m);
+    return m;
+}
+
+// The tutorial (hidden) and the toasts.
+inline void addTutorialAndToast(Main& m) {
+    m.tutorial_mc = std::make_shared<McTutorial>(m);
+    m.tutorial_mc->setVisible(false);
+    m.toast_mc = std::make_shared<McToast>(m);
+}
+
+inline McGame& addBattleScreen(Main& m) {
+    m.game_mc = std::make_shared<McGame>(m);
+    m.addChild(m.game_mc);
+    return *m.game_mc;
+}
+
+// The battle screen shown with both morale counters at a start value.
+inline void showBattleScreen(Main& m, unsigned morale = 66) {
+    m.game_mc->setVisible(true);
+    m.game_mc->morale_mc->reset(m, morale);
+    m.game_mc->moraleEnemy_mc->reset(m, morale, true);
+}
+
+// A piece standing on field i of the battle screen, as a put leaves it.
+inline std::shared_ptr<McMini> putPiece(Main& m, const std::string& id, unsigned i, bool enemy = false,
+                                        unsigned aCount = 0) {
+    McGame& game = *m.game_mc;
+    auto p = std::make_shared<McMini>(m, id, enemy ? McMini::kModeEnemy : McMini::kModeOwn, aCount);
+    McField& f = *game.fields_array.at(i);
+    p->setPosition(f.x(), f.y());
+    p->field_mc = &f;
+    f.mini_mc = p;
+    game.addChild(p);
+    return p;
+}
+
+}  // namespace kvtest
