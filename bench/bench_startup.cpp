@@ -7,17 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace {
-inline std::string benchSourceDir() { return std::filesystem::path(__FILE__).parent_path().parent_path().string(); }
-}  // namespace
-#ifndef KV_SOURCE_DIR
-#define KV_SOURCE_DIR benchSourceDir()
-#endif
-#ifndef KV_CONFIG_FILE
-#define KV_CONFIG_FILE (benchSourceDir() + "/config/settings.json")
-#endif
-
-#include "../tests/support/TestClient.hpp"
+#include "support/TestClient.hpp"
 
 static void BM_StartupToHome(benchmark::State& state) {
     std::unique_ptr<kvtest::TestClient> c;
