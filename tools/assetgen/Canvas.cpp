@@ -55,6 +55,12 @@ Canvas::~Canvas() {
 
 void Canvas::colour(const Colour& c, double alpha) const { cairo_set_source_rgba(cr_, c.r, c.g, c.b, alpha); }
 
+void Canvas::stroke(double width, const Colour& c, double alpha) const {
+    cairo_set_line_width(cr_, width);
+    colour(c, alpha);
+    cairo_stroke(cr_);
+}
+
 void Canvas::linear(double x0, double y0, double x1, double y1,
                     const std::vector<std::pair<double, Colour>>& stops, double alpha) const {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);

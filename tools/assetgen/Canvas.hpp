@@ -40,6 +40,8 @@ public:
     int height() const { return height_; }
 
     void colour(const Colour& c, double alpha = 1.0) const;
+    // Strokes the current path with the given width and colour.
+    void stroke(double width, const Colour& c, double alpha = 1.0) const;
     void linear(double x0, double y0, double x1, double y1,
                 const std::vector<std::pair<double, Colour>>& stops, double alpha = 1.0) const;
     void radial(double cx, double cy, double r0, double r1,

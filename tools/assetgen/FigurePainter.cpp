@@ -117,9 +117,7 @@ void FigurePainter::full(const FigureLook& look, Pose pose, double x, double foo
         cairo_stroke_preserve(cr);
         double dash[] = {7, 7};
         cairo_set_dash(cr, dash, 2, 0);
-        cairo_set_line_width(cr, 11);
-        c_.colour(look.scarfB);
-        cairo_stroke(cr);
+        c_.stroke(11, look.scarfB);
         cairo_set_dash(cr, nullptr, 0, 0);
         for (int side : {-1, 1}) {
             c_.ellipse(side * 42, -32, 7.5, 7.5);
@@ -139,9 +137,7 @@ void FigurePainter::limb(double x0, double y0, double x1, double y1, double x2, 
     cairo_set_line_width(cr, width + 2 * kLine);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, width);
-    c_.colour(col);
-    cairo_stroke(cr);
+    c_.stroke(width, col);
 }
 
 void FigurePainter::arm(const FigureLook& look, double sx, double sy, double ex, double ey, double hx, double hy) const {
@@ -154,9 +150,7 @@ void FigurePainter::arm(const FigureLook& look, double sx, double sy, double ex,
     cairo_set_line_width(cr, 17 + 2 * kLine);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 17);
-    c_.colour(look.shirt);
-    cairo_stroke(cr);
+    c_.stroke(17, look.shirt);
     c_.ellipse(hx, hy, 8, 8);
     c_.fillPreserveStroke(skin, kInk, kLine);
 }
@@ -192,9 +186,7 @@ void FigurePainter::torso(const FigureLook& look, double top, double bottom, dou
     cairo_close_path(cr);
     c_.linear(0, top, 0, bottom, {{0, look.shirt.lighter(0.12)}, {1, look.shirt.darker(0.25)}});
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, kLine);
-    c_.colour(kInk);
-    cairo_stroke(cr);
+    c_.stroke(kLine, kInk);
     // A stripe down the shirt and a number patch: a sports shirt.
     c_.roundedRect(-4, top + 10, 8, bottom - top - 10, 3);
     c_.colour(look.scarfB, 0.35);
@@ -273,9 +265,7 @@ void FigurePainter::humanHead(const FigureLook& look) const {
     cairo_close_path(cr);
     c_.radial(-8, -10, 4, 34, {{0, look.skin.lighter(0.15)}, {1, look.skin.darker(0.08)}});
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, kLine);
-    c_.colour(kInk);
-    cairo_stroke(cr);
+    c_.stroke(kLine, kInk);
     if (look.beard) {
         cairo_new_path(cr);
         cairo_move_to(cr, -25, 0);
@@ -344,28 +334,20 @@ void FigurePainter::face(const FigureLook& look) const {
                 c_.fillPreserveStroke(Colour::hex(0x15151C), kInk, 1.8);
                 cairo_move_to(cr, side * 9.5 - 4, -2.5);
                 cairo_line_to(cr, side * 9.5 - 1, -2.5);
-                cairo_set_line_width(cr, 1.4);
-                c_.colour({1, 1, 1}, 0.7);
-                cairo_stroke(cr);
+                c_.stroke(1.4, {1, 1, 1}, 0.7);
             } else {
                 c_.ellipse(side * 9.5, 0, 7.5, 7);
-                cairo_set_line_width(cr, 1.8);
-                c_.colour(kInk);
-                cairo_stroke(cr);
+                c_.stroke(1.8, kInk);
             }
         }
         cairo_move_to(cr, -2.5, -1);
         cairo_line_to(cr, 2.5, -1);
-        cairo_set_line_width(cr, 1.8);
-        c_.colour(kInk);
-        cairo_stroke(cr);
+        c_.stroke(1.8, kInk);
     }
     // Nose.
     cairo_move_to(cr, 0.5, 3);
     cairo_curve_to(cr, -3, 8, -3, 10, 1.5, 10.5);
-    cairo_set_line_width(cr, 1.8);
-    c_.colour(look.skin.darker(0.35));
-    cairo_stroke(cr);
+    c_.stroke(1.8, look.skin.darker(0.35));
     // Mouth.
     const Colour lip = woman ? Colour::hex(0xC8404F) : Colour::hex(0x7A2E2A);
     switch (look.angry ? 2 : look.mouth) {
@@ -386,9 +368,7 @@ void FigurePainter::face(const FigureLook& look) const {
         case 1:  // smirk
             cairo_move_to(cr, -7, 18);
             cairo_curve_to(cr, -2, 20, 4, 19, 9, 14);
-            cairo_set_line_width(cr, 2.4);
-            c_.colour(lip);
-            cairo_stroke(cr);
+            c_.stroke(2.4, lip);
             break;
         case 2:  // shout
             c_.ellipse(0, 18.5, 6.5, 6.5);
@@ -403,9 +383,7 @@ void FigurePainter::face(const FigureLook& look) const {
         default:  // smile
             cairo_move_to(cr, -8, 15);
             cairo_curve_to(cr, -4, 21, 4, 21, 8, 15);
-            cairo_set_line_width(cr, 2.4);
-            c_.colour(lip);
-            cairo_stroke(cr);
+            c_.stroke(2.4, lip);
             break;
     }
     if (look.moustache) {
@@ -464,9 +442,7 @@ void FigurePainter::hairFront(const FigureLook& look) const {
         c_.fillPreserveStroke(h, kInk, kLine);
         cairo_move_to(cr, -8, -26);
         cairo_curve_to(cr, -2, -28, 6, -27, 12, -24);
-        cairo_set_line_width(cr, 2);
-        c_.colour(h.lighter(0.35), 0.8);
-        cairo_stroke(cr);
+        c_.stroke(2, h.lighter(0.35), 0.8);
         return;
     }
     switch (look.hairStyle) {
@@ -537,9 +513,7 @@ void FigurePainter::headwear(const FigureLook& look) const {
             cairo_fill(cr);
             cairo_move_to(cr, 0, -32);
             cairo_line_to(cr, 0, -12);
-            cairo_set_line_width(cr, 1.4);
-            c_.colour(kInk, 0.5);
-            cairo_stroke(cr);
+            c_.stroke(1.4, kInk, 0.5);
             break;
         }
         case 2: {  // beanie with a pompom
@@ -580,9 +554,7 @@ void FigurePainter::dogHead(const FigureLook& look) const {
     c_.ellipse(0, 0, 26, 25);
     c_.radial(-8, -10, 3, 34, {{0, look.fur.lighter(0.2)}, {1, look.fur.darker(0.1)}});
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, kLine);
-    c_.colour(kInk);
-    cairo_stroke(cr);
+    c_.stroke(kLine, kInk);
     // Patch over one eye.
     c_.ellipse(10, -5, 9, 8);
     c_.colour(dark, 0.55);
@@ -636,9 +608,7 @@ void FigurePainter::mascotHead(const FigureLook& look) const {
     c_.ellipse(0, 0, 28, 27);
     c_.radial(-8, -10, 3, 36, {{0, look.fur.lighter(0.25)}, {1, look.fur.darker(0.12)}});
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, kLine);
-    c_.colour(kInk);
-    cairo_stroke(cr);
+    c_.stroke(kLine, kInk);
     c_.ellipse(0, 12, 14, 10.5);
     c_.fillPreserveStroke(look.fur.lighter(0.6), kInk, 1.8);
     c_.ellipse(0, 6.5, 5.5, 4);
@@ -646,9 +616,7 @@ void FigurePainter::mascotHead(const FigureLook& look) const {
     cairo_fill(cr);
     cairo_move_to(cr, -7, 14);
     cairo_curve_to(cr, -3, 19, 3, 19, 7, 14);
-    cairo_set_line_width(cr, 2);
-    c_.colour(kInk);
-    cairo_stroke(cr);
+    c_.stroke(2, kInk);
     for (int side : {-1, 1}) {
         c_.ellipse(side * 10.5, -5, 7, 7.5);
         c_.fillPreserveStroke({1, 1, 1}, kInk, 1.8);

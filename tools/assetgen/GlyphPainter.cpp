@@ -98,9 +98,7 @@ void GlyphPainter::bat(const Colour& a) const {
     c_.fillPreserveStroke(kWood.darker(0.3), kInk, 2.4);
     cairo_move_to(cr, -6, -40);
     cairo_curve_to(cr, -6, -30, -2, -14, -1, -2);
-    cairo_set_line_width(cr, 2.5);
-    c_.colour({1, 1, 1}, 0.45);
-    cairo_stroke(cr);
+    c_.stroke(2.5, {1, 1, 1}, 0.45);
     cairo_restore(cr);
 }
 
@@ -130,9 +128,7 @@ void GlyphPainter::bottle(const Colour& a) const {
     c_.fillPreserveStroke(Colour::hex(0xE0B040), kInk, 2.2);
     cairo_move_to(cr, -9, -2);
     cairo_line_to(cr, -9, 36);
-    cairo_set_line_width(cr, 3);
-    c_.colour({1, 1, 1}, 0.5);
-    cairo_stroke(cr);
+    c_.stroke(3, {1, 1, 1}, 0.5);
     cairo_restore(cr);
 }
 
@@ -148,9 +144,7 @@ void GlyphPainter::chain(const Colour& a) const {
         cairo_set_line_width(cr, 9);
         c_.colour(kInk);
         cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 5);
-        c_.colour(kSteel);
-        cairo_stroke(cr);
+        c_.stroke(5, kSteel);
     }
     c_.roundedRect(-9, 44, 18, 10, 3);
     c_.fillPreserveStroke(a, kInk, 2.4);
@@ -199,9 +193,7 @@ void GlyphPainter::knuckles(const Colour& a) const {
     cairo_set_line_width(cr, 14);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 9);
-    c_.colour(Colour::hex(0xD9A93A));
-    cairo_stroke(cr);
+    c_.stroke(9, Colour::hex(0xD9A93A));
     (void)a;
 }
 
@@ -230,9 +222,7 @@ void GlyphPainter::flare(const Colour& a) const {
         cairo_move_to(cr, 20 * std::cos(ang), -36 + 20 * std::sin(ang));
         cairo_line_to(cr, 28 * std::cos(ang), -36 + 28 * std::sin(ang));
     }
-    cairo_set_line_width(cr, 2.6);
-    c_.colour(Colour::hex(0xFFC23A));
-    cairo_stroke(cr);
+    c_.stroke(2.6, Colour::hex(0xFFC23A));
     cairo_restore(cr);
 }
 
@@ -255,9 +245,7 @@ void GlyphPainter::shield(const Colour& a) const {
     cairo_curve_to(cr, -22, 22, -30, 0, -30, -28);
     cairo_curve_to(cr, -22, -28, -12, -28, 0, -34);
     cairo_close_path(cr);
-    cairo_set_line_width(cr, 3);
-    c_.colour({1, 1, 1}, 0.75);
-    cairo_stroke(cr);
+    c_.stroke(3, {1, 1, 1}, 0.75);
     c_.star(0, 0, 16, 7, 5);
     c_.fillPreserveStroke({1, 1, 1}, kInk, 2.2);
 }
@@ -273,9 +261,7 @@ void GlyphPainter::flag(const Colour& a) const {
     cairo_set_line_width(cr, 8);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    c_.colour(kSteel);
-    cairo_stroke(cr);
+    c_.stroke(4, kSteel);
     cairo_move_to(cr, -28, -42);
     cairo_curve_to(cr, -6, -52, 10, -30, 42, -40);
     cairo_line_to(cr, 42, -2);
@@ -284,9 +270,7 @@ void GlyphPainter::flag(const Colour& a) const {
     c_.fillPreserveStroke(a, kInk, 3);
     cairo_move_to(cr, -28, -24);
     cairo_curve_to(cr, -6, -34, 10, -12, 42, -22);
-    cairo_set_line_width(cr, 8);
-    c_.colour({1, 1, 1}, 0.85);
-    cairo_stroke(cr);
+    c_.stroke(8, {1, 1, 1}, 0.85);
 }
 
 void GlyphPainter::net(const Colour& a) const {
@@ -312,9 +296,7 @@ void GlyphPainter::net(const Colour& a) const {
     cairo_set_line_width(cr, 7);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    c_.colour(kSteel);
-    cairo_stroke(cr);
+    c_.stroke(4, kSteel);
 }
 
 void GlyphPainter::medkit(const Colour& a) const {
@@ -323,9 +305,7 @@ void GlyphPainter::medkit(const Colour& a) const {
     cairo_set_line_width(cr, 8);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    c_.colour(Colour::hex(0xDDDDDD));
-    cairo_stroke(cr);
+    c_.stroke(4, Colour::hex(0xDDDDDD));
     c_.roundedRect(-44, -30, 88, 68, 10);
     c_.linear(0, -30, 0, 38, {{0, Colour::hex(0xFFFFFF)}, {1, Colour::hex(0xD8DEE8)}});
     cairo_fill_preserve(cr);
@@ -374,9 +354,7 @@ void GlyphPainter::trap(const Colour& a) const {
         cairo_set_line_width(cr, 9);
         c_.colour(kInk);
         cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 5);
-        c_.colour(kSteel);
-        cairo_stroke(cr);
+        c_.stroke(5, kSteel);
         for (int i = 0; i < 5; ++i) {
             double t = 0.15 + i * 0.17;
             double x = side * (42 - 40 * t), y = 22 - 52 * t + 30 * t * t;
@@ -406,9 +384,7 @@ void GlyphPainter::dung(const Colour& a) const {
     cairo_set_line_width(cr, 6);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    c_.colour(brown);
-    cairo_stroke(cr);
+    c_.stroke(3, brown);
     // Stink lines.
     cairo_set_line_width(cr, 2.6);
     c_.colour(a.lighter(0.3), 0.9);
@@ -435,9 +411,7 @@ void GlyphPainter::clover(const Colour& a) const {
     cairo_set_line_width(cr, 9);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 5);
-    c_.colour(green.darker(0.2));
-    cairo_stroke(cr);
+    c_.stroke(5, green.darker(0.2));
     for (int i = 0; i < 4; ++i) {
         cairo_save(cr);
         cairo_rotate(cr, i * kPi / 2 + kPi / 4);
@@ -466,9 +440,7 @@ void GlyphPainter::virus(const Colour& a) const {
     cairo_set_line_width(cr, 8);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    c_.colour(g.darker(0.2));
-    cairo_stroke(cr);
+    c_.stroke(4, g.darker(0.2));
     for (int i = 0; i < 10; ++i) {
         double ang = i * kPi / 5;
         c_.ellipse(42 * std::cos(ang), 42 * std::sin(ang), 6, 6);
@@ -644,9 +616,7 @@ void GlyphPainter::swap(const Colour& a) const {
         cairo_set_line_width(cr, 14);
         c_.colour(kInk);
         cairo_stroke_preserve(cr);
-        cairo_set_line_width(cr, 9);
-        c_.colour(a.lighter(0.2));
-        cairo_stroke(cr);
+        c_.stroke(9, a.lighter(0.2));
         double ang = kPi * 1.85;
         double x = 32 * std::cos(ang), y = 32 * std::sin(ang);
         cairo_move_to(cr, x + 14, y - 4);
@@ -689,9 +659,7 @@ void GlyphPainter::stick(const Colour& a) const {
     cairo_set_line_width(cr, 8);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    c_.colour(kWood);
-    cairo_stroke(cr);
+    c_.stroke(4, kWood);
     c_.ellipse(17, -26, 5, 3);
     c_.fillPreserveStroke(Colour::hex(0x6DBE45), kInk, 1.8);
     (void)a;
@@ -724,9 +692,7 @@ void GlyphPainter::throwknife(const Colour& a) const {
     cairo_set_line_width(cr, 5);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 2.5);
-    c_.colour(kSteel);
-    cairo_stroke(cr);
+    c_.stroke(2.5, kSteel);
     cairo_restore(cr);
 }
 
@@ -770,14 +736,10 @@ void GlyphPainter::baton(const Colour& a) const {
         cairo_move_to(cr, -7, y);
         cairo_line_to(cr, 7, y);
     }
-    cairo_set_line_width(cr, 1.6);
-    c_.colour(a.lighter(0.3), 0.7);
-    cairo_stroke(cr);
+    c_.stroke(1.6, a.lighter(0.3), 0.7);
     cairo_move_to(cr, -3, -44);
     cairo_line_to(cr, -3, 6);
-    cairo_set_line_width(cr, 2.5);
-    c_.colour({1, 1, 1}, 0.3);
-    cairo_stroke(cr);
+    c_.stroke(2.5, {1, 1, 1}, 0.3);
     cairo_restore(cr);
 }
 
@@ -795,9 +757,7 @@ void GlyphPainter::machete(const Colour& a) const {
     ink();
     cairo_move_to(cr, -5, -36);
     cairo_line_to(cr, -4, 0);
-    cairo_set_line_width(cr, 2);
-    c_.colour({1, 1, 1}, 0.6);
-    cairo_stroke(cr);
+    c_.stroke(2, {1, 1, 1}, 0.6);
     c_.roundedRect(-7, 2, 14, 44, 5);
     c_.fillPreserveStroke(Colour::hex(0x3A2A1E), kInk, 2.6);
     for (double y : {12.0, 24.0, 36.0}) {
@@ -826,9 +786,7 @@ void GlyphPainter::axe(const Colour& a) const {
     ink();
     cairo_move_to(cr, 38, -34);
     cairo_curve_to(cr, 42, -26, 42, -16, 40, -10);
-    cairo_set_line_width(cr, 2.4);
-    c_.colour({1, 1, 1}, 0.8);
-    cairo_stroke(cr);
+    c_.stroke(2.4, {1, 1, 1}, 0.8);
     c_.roundedRect(-6, 30, 12, 12, 3);
     c_.colour(a);
     cairo_fill(cr);
@@ -843,18 +801,14 @@ void GlyphPainter::muzzle(const Colour& a) const {
     cairo_set_line_width(cr, 11);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 7);
-    c_.colour(Colour::hex(0x7A4A26));
-    cairo_stroke(cr);
+    c_.stroke(7, Colour::hex(0x7A4A26));
     c_.roundedRect(-30, -26, 60, 64, 24);
     c_.colour(a, 0.18);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 8);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 4.5);
-    c_.colour(Colour::hex(0x5A5A66));
-    cairo_stroke(cr);
+    c_.stroke(4.5, Colour::hex(0x5A5A66));
     cairo_save(cr);
     c_.roundedRect(-30, -26, 60, 64, 24);
     cairo_clip(cr);
@@ -869,9 +823,7 @@ void GlyphPainter::muzzle(const Colour& a) const {
     cairo_set_line_width(cr, 6);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    c_.colour(Colour::hex(0x8A8A96));
-    cairo_stroke(cr);
+    c_.stroke(3, Colour::hex(0x8A8A96));
     cairo_restore(cr);
     c_.ellipse(0, -26, 6, 5);
     c_.fillPreserveStroke(Colour::hex(0xE0B040), kInk, 2);
@@ -889,9 +841,7 @@ void GlyphPainter::money(const Colour& a) const {
         cairo_fill_preserve(cr);
         ink(2.8);
         c_.roundedRect(-36, -16, 72, 32, 3);
-        cairo_set_line_width(cr, 1.6);
-        c_.colour(note.darker(0.4));
-        cairo_stroke(cr);
+        c_.stroke(1.6, note.darker(0.4));
         c_.ellipse(0, 0, 11, 11);
         c_.colour(note.darker(0.35));
         cairo_fill(cr);
@@ -926,9 +876,7 @@ void GlyphPainter::kebab(const Colour& a) const {
     }
     cairo_move_to(cr, -18, -4);
     cairo_line_to(cr, 18, -4);
-    cairo_set_line_width(cr, 2);
-    c_.colour(a.darker(0.2), 0.6);
-    cairo_stroke(cr);
+    c_.stroke(2, a.darker(0.2), 0.6);
 }
 
 void GlyphPainter::pill(const Colour& a) const {
@@ -951,9 +899,7 @@ void GlyphPainter::pill(const Colour& a) const {
     ink(2.4);
     cairo_move_to(cr, -8, -34);
     cairo_line_to(cr, -8, -10);
-    cairo_set_line_width(cr, 4);
-    c_.colour({1, 1, 1}, 0.55);
-    cairo_stroke(cr);
+    c_.stroke(4, {1, 1, 1}, 0.55);
     cairo_restore(cr);
     c_.star(30, -30, 10, 4, 4);
     c_.colour(Colour::hex(0xFFE27A));
@@ -992,9 +938,7 @@ void GlyphPainter::beer(const Colour& a) const {
     cairo_set_line_width(cr, 11);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 6);
-    c_.colour(Colour::hex(0xE8F1F8));
-    cairo_stroke(cr);
+    c_.stroke(6, Colour::hex(0xE8F1F8));
     c_.roundedRect(-32, -30, 60, 78, 8);
     c_.linear(-32, 0, 28, 0, {{0, Colour::hex(0xFFC93C)}, {1, Colour::hex(0xE08E0B)}});
     cairo_fill_preserve(cr);
@@ -1003,9 +947,7 @@ void GlyphPainter::beer(const Colour& a) const {
         cairo_move_to(cr, x, -20);
         cairo_line_to(cr, x, 40);
     }
-    cairo_set_line_width(cr, 2.4);
-    c_.colour({1, 1, 1}, 0.35);
-    cairo_stroke(cr);
+    c_.stroke(2.4, {1, 1, 1}, 0.35);
     // Foam.
     cairo_new_path(cr);
     for (auto [x, r] : {std::pair{-24.0, 13.0}, {-6.0, 15.0}, {12.0, 13.0}, {26.0, 10.0}}) c_.ellipse(x, -32, r, r * 0.85);
@@ -1031,9 +973,7 @@ void GlyphPainter::cards(const Colour& a) const {
         cairo_fill_preserve(cr);
         ink(2.8);
         c_.roundedRect(-16, -70, 32, 50, 4);
-        cairo_set_line_width(cr, 1.6);
-        c_.colour({1, 1, 1}, 0.7);
-        cairo_stroke(cr);
+        c_.stroke(1.6, {1, 1, 1}, 0.7);
         c_.star(0, -45, 9, 4, 5);
         c_.colour({1, 1, 1}, 0.9);
         cairo_fill(cr);
@@ -1045,9 +985,7 @@ void GlyphPainter::cards(const Colour& a) const {
     cairo_line_to(cr, 30, 38);
     cairo_move_to(cr, 22, 30);
     cairo_line_to(cr, 38, 30);
-    cairo_set_line_width(cr, 4);
-    c_.colour({1, 1, 1});
-    cairo_stroke(cr);
+    c_.stroke(4, {1, 1, 1});
 }
 
 void GlyphPainter::sausage(const Colour& a) const {
@@ -1067,21 +1005,15 @@ void GlyphPainter::sausage(const Colour& a) const {
         cairo_move_to(cr, x - 4, -13);
         cairo_line_to(cr, x + 4, -9);
     }
-    cairo_set_line_width(cr, 2.4);
-    c_.colour(Colour::hex(0x6A2416));
-    cairo_stroke(cr);
+    c_.stroke(2.4, Colour::hex(0x6A2416));
     cairo_move_to(cr, -30, -10);
     cairo_curve_to(cr, -10, -18, 10, -18, 28, -12);
-    cairo_set_line_width(cr, 3);
-    c_.colour({1, 1, 1}, 0.35);
-    cairo_stroke(cr);
+    c_.stroke(3, {1, 1, 1}, 0.35);
     for (int side : {-1, 1}) {
         cairo_move_to(cr, side * 44, 6);
         cairo_line_to(cr, side * 50, 12);
     }
-    cairo_set_line_width(cr, 3);
-    c_.colour(kInk);
-    cairo_stroke(cr);
+    c_.stroke(3, kInk);
     (void)a;
     cairo_restore(cr);
 }
@@ -1104,7 +1036,5 @@ void GlyphPainter::fist(const Colour& a) const {
     cairo_set_line_width(cr, 11);
     c_.colour(kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 6);
-    c_.colour(skin);
-    cairo_stroke(cr);
+    c_.stroke(6, skin);
 }
