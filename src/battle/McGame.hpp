@@ -1,7 +1,10 @@
 #pragma once
+#include "battle/McBtnSettings.hpp"
 #include "core/HasMain.hpp"
 #include "runtime/Clip.hpp"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -26,6 +29,8 @@ class McReverse;
 class McSzalik;
 class McTime;
 class McMan;
+class McVoice;
+class McEnemyVoice;
 
 // The battle screen: the board, both hands, the widgets of a duel, and the set-up that opens each
 // duel (morale proposal, quick start, deck choice, opening hand and its exchange).
@@ -49,7 +54,9 @@ public:
     std::shared_ptr<McPile> mcPile, mcPileEnemy;
     std::shared_ptr<McTime> time_mc;
     std::shared_ptr<McBtnFinish> finish_mc;
-    std::shared_ptr<rt::Clip> settings_mc;  // the in-battle settings button
+    std::shared_ptr<McBtnSettings> settings_mc;  // the in-battle settings button
+    std::shared_ptr<McVoice> voice_mc;            // the megaphone button
+    std::shared_ptr<McEnemyVoice> enemyVoice_mc;  // the opponent's message cloud
     std::shared_ptr<McDisable> mcDisable;   // the input blocker
     std::shared_ptr<McPercent> mcPercent;   // the hit-chance label
     std::shared_ptr<McArrow> arrow_mc;
@@ -91,6 +98,9 @@ public:
     void gameOverLose();
     void gameOverError();
     void showConnectionInfo(bool isEnemyLost = false);
+    void showServerInfo();
+    void showEnemyGiveUp();
+    void showNoPeople(bool isEnemyNoPeople);
 
     // --- set-up
     void showMorale();
@@ -107,9 +117,15 @@ public:
     // The timer ran out: completes the set-up step on screen, or ends the turn.
     void timeOut();
 
-    // --- turns (as far as the set-up and the hand need them)
+    // --- turns (McGameTurn.cpp)
     void startTurn();
     void endTurn();
+    // Redraws every piece and marks the own pieces that can still act in the own turn.
+    void updateAllMinis();
+    // Every field back to its plain frame.
+    void hideFields();
+    // With an empty own pile: whether the player still has anything to fight with.
+    bool hasPeopleLeft() const;
 
     // --- hand and the opponent's cards
     void addCard(bool isNewTurn = true);
@@ -148,8 +164,13 @@ public:
     // Stops every timer and animation of the widgets: nothing of them fires on a hidden screen.
     void cancelWidgetTimers();
 
-    // What a card does beyond its values (the dying c4 leaves an a5).
+    // What a card does beyond its values, then a trap under the piece springs (McGameEffects.cpp).
     void special(const std::string& id, McMini* piece = nullptr);
+    unsigned szajbusKillCounter = 0;  // the opponent's pieces the own e2's last hit and splash killed
+    // The player not on turn: the opponent's pieces in the own turn, the own ones in the other.
+    bool isOffTurn(const McMini& p) const;
+    // An a5 left by a dead c4 that has not yet arrived on its field.
+    bool isArriving(const McMini& p) const;
 
     // --- scheduler keys
     static constexpr const char* kShowResult = "showResult";
@@ -164,6 +185,10 @@ public:
     static constexpr const char* kBanner = "yourTurn";
     static constexpr const char* kPoints = "newTurnPoints";
     static constexpr const char* kReveal = "showEnemyCards";
+    static constexpr const char* kNoPeople = "noPeople";
+    static constexpr const char* kUpdateAllMinis = "updateAllMinis";
+    static constexpr const char* kEndTurnPoints = "endTurnPoints";
+    static constexpr const char* kEffect = "special";
 
     // --- places and sizes
     static constexpr double kAcceptX = 384, kAcceptY = 866, kAcceptQuickX = 196, kGoodX = 560;
@@ -193,6 +218,31 @@ private:
     void toast(const char* pl, const char* en) const;
     void cancelBattleTimers();
     void endWith(const char* result);
+    void showEndNotice(const char* key);
+    void ageDung(bool enemyDung);
+    void turnBoundaryPiece(McField& f, bool endingTurn);
+    // --- the card effects (McGameEffects.cpp)
+    void trapStep(McMini& piece);
+    void effectZ1(McMini& token);
+    void effectZ9();
+    void effectZ11();
+    void effectZ16();
+    void effectD4(McMini& d4);
+    void effectE10(McMini& e10);
+    void effectC8();
+    void effectB8(McMini& b8);
+    void effectA10(McMini& a10);
+    void effectE3();
+    void effectC9(McMini& c9);
+    void effectE2(McMini& e2);
+    void effectC2();
+    void comeOver(std::initializer_list<const char*> ids, McMini& owner);
+    bool effectB3(McMini& b3);
+    void effectC4(McMini& c4);
+    void pushDone(unsigned pushes);
+    std::vector<unsigned> looksOrder(unsigned n);  // an order for an animation only
+    uint32_t looks_ = 0x9E3779B9u;                 // kept apart from the game's random source
+    std::vector<std::weak_ptr<McMini>> arriving_;  // a5s of dead c4s still flying in
 
     // once-per-set-up marks of the steps
     bool moraleAccepted_ = false, questionAnswered_ = false, deckChosen_ = false, cardsAccepted_ = false;

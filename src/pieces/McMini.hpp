@@ -101,6 +101,15 @@ public:
     // An e9 hit for damage explodes. The game state changes here; the blast comes with the actions.
     void startBoom();
 
+    // Ends the current drag so that the drop does nothing (McMiniInput.cpp).
+    void cancelDrag();
+
+    // --- actions (McMiniActions.cpp)
+    void putAdd(McField* dstField_mc, double delayPut = 0);
+    void giveWeapon(const std::string& sIdW);
+    void changeSide();
+    void move(McField* newField_mc, double addDelay = 0);
+
     // --- derived facts
     bool isCharacter() const { return level >= 1 && level <= 5; }
     bool isPagingTile() const { return sId == "prev" || sId == "next"; }
