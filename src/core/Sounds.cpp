@@ -173,8 +173,11 @@ void Sounds::cardVoice(const std::string& kindText, const std::string& sId) {
         sIdFightLast_.clear();
         sIdAlterLast_.clear();
     }
-    if (count == 0 || !main_.jux) return;
-    const unsigned variant = static_cast<unsigned>(main_.jux->randRange(1, static_cast<int>(count)));
+    if (count == 0) return;
+    // Which recording plays is a look: it comes from a source of its own, never the game's, so a
+    // replayed action draws nothing that decides the game.
+    voiceLooks_ = voiceLooks_ * 1664525u + 1013904223u;
+    const unsigned variant = 1 + (voiceLooks_ >> 8) % count;
     std::string suffix = main_.so->addB5();
     if (suffix != "m") suffix.clear();  // the one other voice set; any other stored text is not a file name
     playFile(cardSoundPath(sId, kind, variant, lang(), suffix));

@@ -80,4 +80,5 @@ private:
 
     // voice memory
     std::string sIdFightLast_, sIdAlterLast_;
+    uint32_t voiceLooks_ = 0x2545F491u;  // picks a voice's recording
 };
