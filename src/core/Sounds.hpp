@@ -3,6 +3,7 @@
 #include "runtime/SoundBackend.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +32,9 @@ public:
     void audioMusic(bool isPlay = true, unsigned nr = 0, bool repeat = true);
     void audioTutorial(unsigned nr = 1);
     void stopTutorial();
+    // Where a voice's recording is picked from (uniform in [0, 1)): a source of its own, kept
+    // apart from the game's; tests may script it.
+    void setLooksSource(std::function<double()> src) { looksSource_ = std::move(src); }
 
     // --- state, for the callers and the tests
     const std::string& sIdFightLast() const { return sIdFightLast_; }
@@ -81,4 +85,5 @@ private:
     // voice memory
     std::string sIdFightLast_, sIdAlterLast_;
     uint32_t voiceLooks_ = 0x2545F491u;  // picks a voice's recording
+    std::function<double()> looksSource_;
 };
