@@ -4,6 +4,8 @@
 // one in the opponent's. Draws from the game's random source are counted, or scripted.
 #include "BattleFixture.hpp"
 
+#include "battle/McGameSettings.hpp"
+#include "battle/McVoices.hpp"
 #include "core/Jux.hpp"
 #include "mobile/Bzzz.hpp"
 #include "mobile/MobileGameServices.hpp"
@@ -52,6 +54,22 @@ public:
         game().addChild(p);
         return p;
     }
+
+    // The voice picker and the settings overlay, built and stacked as the start-up does.
+    void addOverlays() {
+        Main& m = main();
+        m.gameSettings_mc = std::make_shared<McGameSettings>(m);
+        m.addChild(m.gameSettings_mc);
+        m.voices_mc = std::make_shared<McVoices>(m);
+        m.addChild(m.voices_mc);
+    }
+    // How often a sound file was asked for.
+    size_t soundLoads(const std::string& path) const {
+        const auto& e = b.client.sound.events();
+        return static_cast<size_t>(
+            std::count_if(e.begin(), e.end(), [&](const auto& q) { return q.what == "load" && q.path == path; }));
+    }
+    void press(rt::DisplayObject& d) { b.client.press(d); }
 
     std::vector<std::string> sent() const { return b.sent(); }
     std::vector<std::string> sentWith(const std::string& prefix) const { return b.sentWith(prefix); }
