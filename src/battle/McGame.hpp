@@ -17,6 +17,8 @@ class McDisable;
 class McExtImg;
 class McField;
 class McLangText;
+class McLucky;
+class McDrunkDriver;
 class McMini;
 class McMorale;
 class McPercent;
@@ -54,6 +56,8 @@ public:
     std::shared_ptr<McPercent> mcPercent;   // the hit-chance label
     std::shared_ptr<McArrow> arrow_mc;
     std::shared_ptr<McMan> man_mc;  // the opponent's badge, made anew for each duel
+    std::shared_ptr<McLucky> lucky_mc;                // the lucky and unlucky scenes of chance attacks
+    std::shared_ptr<McDrunkDriver> drunkDriver_mc;    // "mcDrunkDriver": the car of z14
 
     // --- set-up state
     unsigned proposeMorale = 66;
@@ -150,6 +154,15 @@ public:
 
     // What a card does beyond its values (the dying c4 leaves an a5).
     void special(const std::string& id, McMini* piece = nullptr);
+
+    // --- targets and refresh of the board during a drag and after an action
+    // Lights the legal targets of a targeting mode and records the one under the pointer in the piece.
+    void showFields(const std::string& mode, McMini* piece, bool isThrow = false);
+    void hideFields();
+    // Redraws every piece and marks the own pieces that can still act.
+    void updateAllMinis();
+    unsigned szajbusKillCounter = 0;  // 1 while an own e2's last blow knocked its target out
+    static constexpr const char* kUpdateAllMinis = "updateAllMinis";
 
     // --- scheduler keys
     static constexpr const char* kShowResult = "showResult";
