@@ -163,23 +163,6 @@ public:
     // Damage of a thrown w14 by distance (1 to 5).
     static unsigned w14Damage(unsigned attack, unsigned distance);
 
-    // Records the legal field under the pointer and its action type for the drop; without
-    // arguments clears the record.
-    void setActionField(McField* f = nullptr, const std::string& type = "");
-
-    // --- actions on the board (fields of the battle screen)
-    void put(McField* dstField_mc);
-    void give(McField* dstField_mc);
-    void putDriver(McField* dstField_mc);
-    void giveWeapon(const std::string& sIdW);
-    void giveM(McField* attackField_mc, const std::string& cardSID);
-    void move(McField* newField_mc, double addDelay = 0);
-    void fight(McField* attackField_mc, bool isInstaKillLucky = false);
-    void fightThrow(McField* attackField_mc);
-    void fightFail(McField* attackField_mc);
-    void cure(McField* attackField_mc);
-    void cureD(McField* attackField_mc);
-
     // --- derived facts
     bool isCharacter() const { return level >= 1 && level <= 5; }
     bool isPagingTile() const { return sId == "prev" || sId == "next"; }
