@@ -163,8 +163,7 @@ void McHome::finishIntro() {
     introPlaying_ = false;
     setY(-main->heightMod);
     main->sQuality(false);
-    alpha_mc->setVisible(true);
-    setMenuOpen(true);
+    alpha_mc->setVisible(true);  // the menu stays closed: the first tap opens it
     main->nextInit();
 }
 
