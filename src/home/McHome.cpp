@@ -3,6 +3,7 @@
 #include "battle/McVoices.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
+#include "core/McBg.hpp"
 #include "core/McBtn.hpp"
 #include "core/McExtImg.hpp"
 #include "core/McInfo.hpp"
@@ -173,6 +174,8 @@ void McHome::hide() {
 }
 
 void McHome::setMenuOpen(bool open) {
+    // the screens behind the menu share this background; a battle unloads it
+    if (open && main->bg_mc) main->bg_mc->loadPicture();
     black_mc->setVisible(open);
     black_mc->setScaleY(1);
     btnTutorial_mc->setVisible(open);
