@@ -67,6 +67,17 @@ TEST(SOFirstOpen, DeviceIdIsMadeOnceAndKept) {
     EXPECT_EQ(client.openStore().alternativeID(), id);
 }
 
+TEST(SOFirstOpen, AFreshDeviceIdCarriesTheRealTimeOfItsMaking) {
+    const int64_t before = rt::RealClock().wallMillis();
+    Client client("pl", "win", 0);
+    const std::string id = client.openStore().alternativeID();
+    const int64_t after = rt::RealClock().wallMillis();
+    ASSERT_EQ(id.rfind("id", 0), 0u);
+    const std::string millis = id.substr(2, id.size() - 5);
+    EXPECT_GE(std::stoll(millis), before) << id;
+    EXPECT_LE(std::stoll(millis), after) << id;
+}
+
 TEST(SOFirstOpen, NotifyDefaultsFollowWhatIsStored) {
     struct Case { std::vector<std::pair<std::string, std::string>> rows; unsigned type, league; } cases[] = {
         {{{"isNotify", "false"}}, 1, 1},
