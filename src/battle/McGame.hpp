@@ -19,6 +19,8 @@ class McEnemyVoice;
 class McExtImg;
 class McField;
 class McLangText;
+class McLucky;
+class McDrunkDriver;
 class McMini;
 class McMorale;
 class McPercent;
@@ -57,6 +59,8 @@ public:
     std::shared_ptr<McArrow> arrow_mc;
     std::shared_ptr<McMan> man_mc;  // the opponent's badge, made anew for each duel
     std::shared_ptr<McEnemyVoice> enemyVoice_mc;  // the opponent's megaphone message cloud
+    std::shared_ptr<McLucky> lucky_mc;                // the lucky and unlucky scenes of chance attacks
+    std::shared_ptr<McDrunkDriver> drunkDriver_mc;    // "mcDrunkDriver": the car of z14
 
     // --- set-up state
     unsigned proposeMorale = 66;
@@ -184,6 +188,13 @@ public:
 
     // What a card does beyond its values (the dying c4 leaves an a5).
     void special(const std::string& id, McMini* piece = nullptr);
+
+    // --- targets and refresh of the board during a drag and after an action
+    void hideFields();
+    // Redraws every piece and marks the own pieces that can still act.
+    void updateAllMinis();
+    unsigned szajbusKillCounter = 0;  // 1 while an own e2's last blow knocked its target out
+    static constexpr const char* kUpdateAllMinis = "updateAllMinis";
 
     // --- scheduler keys
     static constexpr const char* kShowResult = "showResult";
