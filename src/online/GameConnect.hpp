@@ -35,8 +35,7 @@ public:
     // The texts handed on, in order, without their numbers.
     std::vector<std::string> sentTexts() const;
 
-    // Replays one of the opponent's actions on the battle screen, as far as the set-up and the
-    // hand need them: "am" and "ac" at any time, "addCard" once both have arrived. Answers whether
-    // the text was taken as one of these forms.
+    // Replays one of the opponent's actions on the battle screen (TurnActions::replay); answers
+    // whether it was taken.
     bool replayEnemyAction(const std::string& text);
 };
