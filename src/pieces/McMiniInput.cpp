@@ -296,7 +296,7 @@ void McMini::setFields() {
         mode = pieceMode(sId, sex, attack(), actionCount);
     }
     const bool thrown = modeTellsThrow(mode) && CONST::isThrowWeapon(sIdWeapon);
-    g->showFields(mode, this, thrown);
+    g->showFields(mode, *this, thrown);
 }
 
 // ------------------------------------------------------------------ targeting modes
