@@ -6,3 +6,10 @@ void ServerFunctions::getCheckSID() {
     if (isCheckedSID) return;
     ++checkSIDRequests;
 }
+
+// placeholder until the online requests land
+void ServerFunctions::saveDecks() { ++saveDecksRequests; }
+// placeholder until the online requests land
+void ServerFunctions::restoreData(const std::string& code) { restoreCode = code; }
+// placeholder until the online requests land
+void ServerFunctions::sendNotifySetting() { ++notifyRequests; }

@@ -113,6 +113,18 @@ public:
     bool isKnownCardId(const std::string& id) const;
     static int weaponAttackOf(const Main* m, const std::string& sIdWeapon);
 
+    // --- the deck-editor tile
+    // At most one copy in a deck: every card of sex "f", and c8, z2, z9, b9, z11, z14.
+    bool isSingleCopy() const;
+    // A paging tile turns the page; a card tile cycles its copies within the deck limit. With
+    // autoCount it also sounds, reports and stores the deck.
+    void cardClickHandler(bool autoCount = false);
+    // The tile's own presses: a hold of descWait shows the description, a shorter press (or one
+    // that leaves the tile) is a tap; taps within 0.2 s of the last are ignored.
+    void attachTileInput();
+    static constexpr double kTapGap = 0.2;
+    static constexpr const char* kShowDesc = "showDesc";
+
     // --- inspection
     unsigned snapshotCount() const { return snapshotCount_; }  // snapshots built so far
     bool hasPortrait() const { return portrait_ && portrait_->data(); }
@@ -178,4 +190,7 @@ private:
     std::shared_ptr<rt::Bitmap> snapshot_;
     std::shared_ptr<rt::Shape> ripMask_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool tilePressed_ = false;
+    double lastTap_ = -1;
+    void tileTap();
 };
