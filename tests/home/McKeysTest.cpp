@@ -74,7 +74,7 @@ TEST_F(Keyboard, OpensShiftedOnAnEmptyFieldAndTypesAtTheEnd) {
     EXPECT_DOUBLE_EQ(field->x(), -field->boxWidth() / 2 + 2);
     EXPECT_DOUBLE_EQ(keys().cursor()->x(), field->x() + field->boxWidth() + 2);
     // key feedback comes at the press
-    EXPECT_GT(client.plays("sfx/builtin/key1.sfx") + client.sound.events().size(), 0u);
+    EXPECT_GT(client.plays("sfx/builtin/aKey1.sfx"), 0);
 }
 
 TEST_F(Keyboard, BackTapHoldAndSlideOff) {
