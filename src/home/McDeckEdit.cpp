@@ -182,7 +182,6 @@ void McDeckEdit::createLevels() {
             if (i < slots.size()) {
                 auto tile = std::make_shared<McMini>(*main, slots[i], McMini::kModeEditor);
                 tile->setPosition(x, y);
-                tile->attachTileInput();
                 page->addChild(tile);
                 (p <= kCategories ? firstPages : secondPages).push_back(tile);
             } else {
