@@ -10,6 +10,8 @@ namespace rt {
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
+    for (auto& [key, fn] : destroyHooks_)
+        if (fn) fn();
     // Undo the mask links both ways so that no raw pointer outlives its node.
     if (mask_) {
         mask_->isMaskOf_ = false;
@@ -29,6 +31,15 @@ DisplayObject::~DisplayObject() {
         if (c->onStage_) c->clearStageSilently();
     }
     children_.clear();
+}
+
+void DisplayObject::onDestroyed(const void* key, std::function<void()> fn) {
+    for (auto& h : destroyHooks_)
+        if (h.first == key) {
+            h.second = std::move(fn);
+            return;
+        }
+    destroyHooks_.emplace_back(key, std::move(fn));
 }
 
 void DisplayObject::clearStageSilently() {
