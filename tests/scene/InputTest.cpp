@@ -25,6 +25,8 @@ const char* typeName(EventType t) {
     case EventType::MouseMove: return "move";
     case EventType::AddedToStage: return "added";
     case EventType::RemovedFromStage: return "removed";
+    case EventType::RollOver: return "rollover";
+    case EventType::RollOut: return "rollout";
     }
     return "?";
 }
@@ -93,6 +95,7 @@ const std::set<EventType> kPress{EventType::MouseDown, EventType::MouseUp, Event
 const std::set<EventType> kHover{EventType::MouseOver, EventType::MouseOut};
 const std::set<EventType> kDown{EventType::MouseDown};
 const std::set<EventType> kClick{EventType::Click};
+const std::set<EventType> kRoll{EventType::RollOver, EventType::RollOut};
 
 class InputRules : public ::testing::TestWithParam<InputCase> {};
 
@@ -115,12 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"clickOnSameNodeBubblesToStage", none, kPress, {{'d', 130, 150}, {'u', 135, 155}},
                   {"down:btn>btn", "down:btn>panel", "down:btn>stage", "up:btn>btn", "up:btn>panel", "up:btn>stage",
                    "click:btn>btn", "click:btn>panel", "click:btn>stage"}},
-        InputCase{"downAndUpOnDifferentNodesNoClick", none, kPress, {{'d', 130, 150}, {'m', 300, 150}, {'u', 300, 150}},
+        InputCase{"downAndUpOnSiblingsClicksTheirParent", none, kPress,
+                  {{'d', 130, 150}, {'m', 300, 150}, {'u', 300, 150}},
                   {"down:btn>btn", "down:btn>panel", "down:btn>stage", "up:other>other", "up:other>panel",
-                   "up:other>stage"}},
+                   "up:other>stage", "click:panel>panel", "click:panel>stage"}},
+        InputCase{"downOnAChildUpOnItsParentsSiblingClicksTheCommonAncestor", none, kClick,
+                  {{'d', 130, 130}, {'u', 300, 150}}, {"click:panel>panel", "click:panel>stage"}},
         InputCase{"upOnChildOfPressedNodeClicksPressedNode", none, kClick, {{'d', 130, 150}, {'u', 130, 130}},
                   {"click:btn>btn", "click:btn>panel", "click:btn>stage"}},
-        InputCase{"upOnParentOfPressedNodeNoClick", none, kClick, {{'d', 130, 130}, {'u', 130, 150}}, {}},
+        InputCase{"upOnParentOfPressedNodeClicksTheParent", none, kClick, {{'d', 130, 130}, {'u', 130, 150}},
+                  {"click:btn>btn", "click:btn>panel", "click:btn>stage"}},
         InputCase{"leaveAndComeBackBeforeUpStillClicks", none, kClick,
                   {{'d', 130, 150}, {'m', 300, 150}, {'m', 130, 150}, {'u', 130, 150}},
                   {"click:btn>btn", "click:btn>panel", "click:btn>stage"}},
@@ -128,7 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"up:btn>btn", "up:btn>panel", "up:btn>stage"}},
         InputCase{"nothingUnderPointerStageIsTarget", none, kPress, {{'d', 700, 900}, {'u', 700, 900}},
                   {"down:stage>stage", "up:stage>stage", "click:stage>stage"}},
-        InputCase{"pressOnNothingReleaseOnNodeNoClick", none, kClick, {{'d', 700, 900}, {'u', 130, 150}}, {}},
+        InputCase{"pressOnNothingReleaseOnNodeClicksTheStage", none, kClick, {{'d', 700, 900}, {'u', 130, 150}},
+                  {"click:stage>stage"}},
+        InputCase{"subtreesSharingOnlyTheStageClickTheStage", none, kClick, {{'d', 130, 150}, {'u', 550, 150}},
+                  {"click:stage>stage"}},
+        // Roll-over / roll-out: once per subtree entered or left, outermost first in, innermost first out.
+        InputCase{"rollFollowsWholeSubtrees", none, kRoll,
+                  {{'m', 130, 130}, {'m', 130, 150}, {'m', 131, 151}, {'m', 300, 150}, {'m', 700, 900}},
+                  {"rollover:panel>panel", "rollover:btn>btn", "rollover:label>label", "rollout:label>label",
+                   "rollout:btn>btn", "rollover:other>other", "rollout:other>other", "rollout:panel>panel"}},
+        InputCase{"rollWhileButtonHeld", none, kRoll, {{'d', 130, 150}, {'m', 550, 150}, {'u', 550, 150}},
+                  {"rollover:panel>panel", "rollover:btn>btn", "rollout:btn>btn", "rollout:panel>panel",
+                   "rollover:ghost>ghost"}},
+        InputCase{"rollNoneBetweenPartsOfOneNode", [](Scene& s) { s.btn->setMouseChildren(true); }, kRoll,
+                  {{'m', 130, 150}, {'m', 130, 130}, {'m', 130, 150}, {'m', 135, 155}},
+                  {"rollover:panel>panel", "rollover:btn>btn", "rollover:label>label", "rollout:label>label"}},
         InputCase{"overOutWhileButtonHeld", none, kHover, {{'d', 130, 150}, {'m', 300, 150}, {'m', 700, 900}},
                   {"over:btn>btn", "over:btn>panel", "over:btn>stage", "out:btn>btn", "out:btn>panel", "out:btn>stage",
                    "over:other>other", "over:other>panel", "over:other>stage", "out:other>other", "out:other>panel",
