@@ -146,7 +146,9 @@ private:
     void clearStageSilently();
     void markOwnStageDirty();
     // Geometric pick: with `flags` the touch flags decide the target; without, any hit answers this.
-    DisplayObject* pick(Point parentPoint, const Matrix& parentToStage, Point stagePoint, bool flags);
+    // `asMask`: this node is tested as another's mask.
+    DisplayObject* pick(Point parentPoint, const Matrix& parentToStage, Point stagePoint, bool flags,
+                        bool asMask = false);
     DisplayObject* hitTestLocal(Point parentPoint, const Matrix& parentToStage, Point stagePoint);
     void renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const;
     // This node at `toDevice` (its own transform, visibility and alpha already applied by the

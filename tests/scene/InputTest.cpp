@@ -1,6 +1,7 @@
 #include "scene/Box.hpp"
 
 #include "runtime/Stage.hpp"
+#include "runtime/Shape.hpp"
 
 #include <gtest/gtest.h>
 
@@ -383,3 +384,78 @@ TEST(Keys, HandlersChangedDuringAKey) {
 }
 
 } // namespace
+
+// --- hits by drawn shape
+
+// A shape takes touches where its paths are drawn (fills even-odd, lines by their width), not over
+// its whole box; a mask lets them through only where its own shape is.
+TEST(HitTest, ShapesAndMasksByTheirDrawnPaths) {
+    struct Probe {
+        double x, y;
+        bool hit;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Shape&, Stage&)> draw;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"disc of radius 45 at 100,100",
+         [](Shape& s, Stage&) {
+             s.graphics().beginFill(0xFF0000);
+             s.graphics().drawCircle(100, 100, 45);
+             s.graphics().endFill();
+         },
+         {{100, 100, true}, {144, 100, true}, {141.7, 141.7, false}, {56, 56, false}, {147, 100, false}}},
+        {"ring: two circles, the inner one a hole",
+         [](Shape& s, Stage&) {
+             s.graphics().beginFill(0x00FF00);
+             s.graphics().drawCircle(100, 100, 45);
+             s.graphics().drawCircle(100, 100, 30);
+             s.graphics().endFill();
+         },
+         {{100, 100, false}, {138, 100, true}, {100, 62, true}}},
+        {"a line 10 wide, no fill",
+         [](Shape& s, Stage&) {
+             s.graphics().lineStyle(10, 0x0000FF);
+             s.graphics().moveTo(50, 100);
+             s.graphics().lineTo(150, 100);
+         },
+         {{100, 103, true}, {100, 108, false}, {52, 97, true}}},
+        {"fill of alpha 0 still takes touches",
+         [](Shape& s, Stage&) {
+             s.graphics().beginFill(0x000000, 0.0);
+             s.graphics().drawRect(50, 50, 100, 100);
+             s.graphics().endFill();
+         },
+         {{60, 60, true}, {160, 60, false}}},
+        {"painted content by its stated bounds",
+         [](Shape& s, Stage&) { s.setPainter([](cairo_t*) {}, Rect{50, 50, 20, 20}); },
+         {{55, 55, true}, {75, 55, false}}},
+        {"rotated mask: its box is not its shape",
+         [](Shape& s, Stage& st) {
+             s.graphics().beginFill(0xFF0000);
+             s.graphics().drawRect(0, 0, 200, 200);
+             s.graphics().endFill();
+             auto m = std::make_shared<Shape>();
+             m->graphics().beginFill(0xFFFFFF);
+             m->graphics().drawRect(-50, -10, 100, 20);
+             m->graphics().endFill();
+             m->setPosition(100, 100);
+             m->setRotation(45);  // a diagonal bar; its box spans 57..143 on both axes
+             st.addChild(m);
+             s.setMask(m.get());
+         },
+         {{100, 100, true}, {130, 130, true}, {130, 70, false}, {65, 135, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage stage;
+        auto s = std::make_shared<Shape>();
+        s->setName("shape");
+        stage.addChild(s);
+        c.draw(*s, stage);
+        for (const auto& p : c.probes)
+            EXPECT_EQ(stage.hitTest({p.x, p.y}) == s.get(), p.hit) << "at " << p.x << "," << p.y;
+    }
+}
