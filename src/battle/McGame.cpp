@@ -46,6 +46,7 @@ McGame::McGame(Main& m) : HasMain(&m) {
     addChild(mcBg);
     imgBg = std::make_shared<McExtImg>(m);
     imgBg->setName("imgBg");
+    imgBg->setEdgeBands(true);
     mcBg->addChild(imgBg);
     for (unsigned i = 0; i < 16; ++i) {
         fields_array.push_back(std::make_shared<McField>(m, i));
