@@ -192,6 +192,7 @@ private:
     bool acceptVisible() const;
     void toast(const char* pl, const char* en) const;
     void cancelBattleTimers();
+    void dropDragged();
     void endWith(const char* result);
 
     // once-per-set-up marks of the steps

@@ -186,6 +186,28 @@ TEST(CardToken, StartsFromTheHandCard) {
     EXPECT_EQ(g.finish_mc->getTrash(), 1u);
 }
 
+TEST(CardToken, ABattleEndingDuringTheDragTakesTheTrashCanAlong) {
+    struct Case { const char* name; bool viaGameOver; unsigned trash; } cases[] = {
+        {"battle over, can closed", true, 1}, {"battle over, can open", true, 2}, {"screen hidden", false, 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        BattleClient b(waiting());
+        b.toPlay();
+        auto& g = b.game();
+        McCard* c = g.handCards()[1];
+        g.createMini(c->sId, c);
+        g.finish_mc->setTrash(k.trash);
+        if (k.viaGameOver) g.gameOver(true);
+        g.hide();
+        EXPECT_EQ(g.finish_mc->getTrash(), 0u);
+        EXPECT_FALSE(g.finish_mc->mcTrash->visible());
+        g.show();  // the next duel
+        b.advance(5);
+        EXPECT_EQ(g.finish_mc->getTrash(), 0u);
+        EXPECT_FALSE(g.finish_mc->mcTrash->visible());
+    }
+}
+
 // --- the opponent's cards
 
 TEST(EnemyBacks, DrawReportedDuringTheExchangeOnlyStoresTheCount) {
