@@ -163,6 +163,7 @@ public:
     static constexpr const char* kAlignReverse = "alignReverse";
     static constexpr const char* kBanner = "yourTurn";
     static constexpr const char* kPoints = "newTurnPoints";
+    static constexpr double kDrawDelay = 0.2, kDrawFlight = 0.5;  // a drawn card's flight
     static constexpr const char* kReveal = "showEnemyCards";
 
     // --- places and sizes
@@ -193,6 +194,7 @@ private:
     void toast(const char* pl, const char* en) const;
     void cancelBattleTimers();
     void dropDragged();
+    void grantTurnPointsIn(double seconds);
     void endWith(const char* result);
 
     // once-per-set-up marks of the steps
