@@ -55,6 +55,7 @@ McHome::McHome(Main& m) : HasMain(&m) {
     // the intro waits for the picture (or its failure), but not longer than kPictureWait
     imgBg = std::make_shared<McExtImg>(m, [this] { playIntro(); });
     imgBg->setName("imgBg");
+    imgBg->setEdgeBands(true);
     imgBg->setOnFailed([this](const std::string& why) {
         Jux::traceCS(*this, "background picture not shown:", why);
         playIntro();
