@@ -77,8 +77,8 @@ void McDrunkDriver::stop() {
 }
 
 double McDrunkDriver::lookRandom() {
-    lookState_ = lookState_ * 1664525u + 1013904223u;
-    return ((lookState_ >> 8) & 0xFFFF) / 65536.0;
+    McGame* g = main ? main->game_mc.get() : nullptr;
+    return g ? g->looksRandom() : 0.5;
 }
 
 void McDrunkDriver::setMaskAfterCar() {

@@ -37,5 +37,4 @@ private:
     double lookRandom();
     void setMaskAfterCar();
     bool fromRight_ = false;
-    uint32_t lookState_ = 0x2545F491u;
 };

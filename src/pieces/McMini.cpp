@@ -456,6 +456,7 @@ void McMini::portraitArrived(uint64_t gen, const rt::BitmapDataPtr& data) {
     portrait_->setData(data);
     portrait_->setPosition(std::floor(-data->width() / 2.0 + 0.5), std::floor(-data->height() / 2.0 + 0.5));
     compose();
+    if (miniMode == kModeEditor) setVisible(true);  // a deck-editor tile shows once its picture is here
 }
 
 void McMini::portraitFailed(uint64_t gen) {

@@ -175,6 +175,9 @@ public:
     bool isKnownCardId(const std::string& id) const;
     static int weaponAttackOf(const Main* m, const std::string& sIdWeapon);
 
+    // At most one copy in a deck: every card of sex "f", and c8, z2, z9, b9, z11, z14.
+    bool isSingleCopy() const;
+
     // --- inspection
     unsigned snapshotCount() const { return snapshotCount_; }  // snapshots built so far
     bool hasPortrait() const { return portrait_ && portrait_->data(); }

@@ -101,6 +101,7 @@ unsigned McMini::w14Damage(unsigned attack, unsigned distance) {
 }
 
 double McMini::lookRandom() {
+    if (McGame* g = game()) return g->looksRandom();
     lookState_ = lookState_ * 1103515245u + 12345u;
     return ((lookState_ >> 8) & 0xFFFF) / 65536.0;
 }

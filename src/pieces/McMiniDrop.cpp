@@ -6,6 +6,7 @@
 #include "battle/McBtnFinish.hpp"
 #include "battle/McGame.hpp"
 #include "battle/McPoints.hpp"
+#include "battle/TurnActions.hpp"
 #include "core/CONST.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
@@ -20,21 +21,6 @@
 
 #include <vector>
 
-namespace {
-
-// The written forms of the moves a drop sends.
-std::string join(std::initializer_list<std::string> parts) {
-    std::string out;
-    for (const auto& p : parts) {
-        if (!out.empty()) out += ',';
-        out += p;
-    }
-    return out;
-}
-
-std::string num(unsigned v) { return std::to_string(v); }
-
-}  // namespace
 
 void McMini::dragStop() {
     // 1.
@@ -57,7 +43,7 @@ void McMini::dragStop() {
         auto card = std::move(cardToUnload_mc);
         g->removeFromHand(card.get());
         g->alignCards();
-        gc.saveAction("trash");
+        gc.saveAction(TurnActions::trash());
         g->finish_mc->setTrash(0);
         unloadMini();
         g->updateAllMinis();
@@ -69,17 +55,16 @@ void McMini::dragStop() {
     // A target that died (or left) while it was dragged onto is no target any more.
     McMini* onTarget = target ? target->mini_mc.get() : nullptr;
     const bool liveTarget = onTarget && onTarget->health() > 0 && !onTarget->isDeath;
-    const std::string own = field_mc ? num(field_mc->index) : std::string();
     if (!target || actionType.empty()) {
         returnFromDrop();
     } else if (actionType == "put") {
         charge();
-        gc.saveAction(join({"P", sId, num(target->index)}));
+        gc.saveAction(TurnActions::put(sId, target->index));
         put(target);
         g->updateAllMinis();
     } else if (actionType == "putDriver") {
         charge();
-        gc.saveAction(join({"DD", num(target->index)}));
+        gc.saveAction(TurnActions::driver(target->index));
         putDriver(target);
         g->updateAllMinis();
     } else if (actionType == "give") {
@@ -91,9 +76,9 @@ void McMini::dragStop() {
         if (sId == "z10") {
             addAttack = 0;
             addHealth = 0;
-            gc.saveAction(join({"GR", sId, num(target->index), std::to_string(addAttack), std::to_string(addHealth)}));
+            gc.saveAction(TurnActions::giveR(sId, target->index, addAttack, addHealth));
         } else {
-            gc.saveAction(join({"G", sId, num(target->index)}));
+            gc.saveAction(TurnActions::give(sId, target->index));
         }
         give(target);
         g->updateAllMinis();
@@ -102,14 +87,14 @@ void McMini::dragStop() {
             returnFromDrop();
             return;
         }
-        gc.saveAction(join({"M", own, num(target->index)}));
+        gc.saveAction(TurnActions::move(field_mc->index, target->index));
         move(target);
     } else if (!liveTarget || !field_mc) {
         returnFromDrop();
     } else if (actionType == "fight") {
         attackDecision(target);
     } else if (actionType == "cure") {
-        gc.saveAction(join({"C", own, num(target->index)}));
+        gc.saveAction(TurnActions::cure(field_mc->index, target->index));
         cure(target);
     } else if (actionType == "cureD") {
         // c6's boost, from the target's effective values
@@ -123,7 +108,7 @@ void McMini::dragStop() {
             addAttack = main->jux->randRange(0, 1);
             addHealth = 1 - addAttack;
         }
-        gc.saveAction(join({"CD", own, num(target->index), std::to_string(addAttack), std::to_string(addHealth)}));
+        gc.saveAction(TurnActions::cureD(field_mc->index, target->index, addAttack, addHealth));
         cureD(target);
     } else if (actionType == "giveM") {
         // b9's gift: the muzzle for an animal, a joint for the opponent's man, a weapon for an own one
@@ -138,7 +123,7 @@ void McMini::dragStop() {
             main->jux->shuffle(weapons);
             item = weapons.front();
         }
-        gc.saveAction(join({"GM", own, num(target->index), item}));
+        gc.saveAction(TurnActions::giveM(field_mc->index, target->index, item));
         giveM(target, item);
     } else {
         returnFromDrop();
@@ -157,7 +142,7 @@ void McMini::charge() {
 
 void McMini::attackDecision(McField* target) {
     GameConnect& gc = *main->gameConnect;
-    const std::string own = num(field_mc->index), dst = num(target->index);
+    const unsigned own = field_mc->index, dst = target->index;
     McMini& t = *target->mini_mc;
     bool miss = false;
     // 1. an a2 misses one time in two, never with the clover
@@ -175,13 +160,13 @@ void McMini::attackDecision(McField* target) {
     }
     // 3.
     if (miss) {
-        gc.saveAction(join({"FF", own, dst}));
+        gc.saveAction(TurnActions::fightFail(own, dst));
         fightFail(target);
         return;
     }
     // 4.
     if (thrown) {
-        gc.saveAction(join({"F", own, dst}));
+        gc.saveAction(TurnActions::fight(own, dst));
         fightThrow(target);
         return;
     }
@@ -189,10 +174,10 @@ void McMini::attackDecision(McField* target) {
     const bool instaKill = (isLucky && CONST::instaKillTenths(sIdWeapon) > 0) ||
                            main->constants->isInstaKill(sIdWeapon);
     if (instaKill && t.health() > attack()) {
-        gc.saveAction(join({"FIK", own, dst}));
+        gc.saveAction(TurnActions::fightKill(own, dst));
         fight(target, true);
     } else {
-        gc.saveAction(join({"F", own, dst}));
+        gc.saveAction(TurnActions::fight(own, dst));
         fight(target);
     }
 }

@@ -34,6 +34,8 @@ bool isSingleCopy(const std::string& id, const std::string& sex) {
 }
 }  // namespace
 
+bool McMini::isSingleCopy() const { return ::isSingleCopy(sId, sex); }
+
 // ------------------------------------------------------------------ small helpers
 
 McGame* McMini::game() const { return main ? main->game_mc.get() : nullptr; }
@@ -353,7 +355,7 @@ void McMini::cardClickHandler(bool autoCount) {
     }
     const unsigned count = deck ? deck->counterCards : 0, max = deck ? deck->maxCountCards : CONST::maxCards;
     const int frame = mcCounter->visible() ? mcCounter->currentFrame() : 0;
-    if (frame == 2 || (frame == 1 && isSingleCopy(sId, sex))) {
+    if (frame == 2 || (frame == 1 && ::isSingleCopy(sId, sex))) {
         mcCounter->setVisible(false);
     } else if (frame == 1) {
         if (count < max)
