@@ -66,10 +66,39 @@ if command -v clang++ >/dev/null 2>&1; then
   echo "$fuzz_summary"
 fi
 
+# Turn-action parser fuzz target (clang's libFuzzer), for a short bounded time on a copy of its seeds.
+actions_fuzz="turn-action fuzz: skipped (no clang++)"
+if command -v clang++ >/dev/null 2>&1; then
+  echo "=== turn-action fuzz build (build-fuzz-actions)"
+  mkdir -p build-fuzz-actions
+  if cmake -S fuzz/actions -B build-fuzz-actions -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+       >build-fuzz-actions/configure.log 2>&1 && cmake --build build-fuzz-actions -- -j "$jobs"; then
+    corpus=$(mktemp -d)
+    cp fuzz/actions/seeds/* "$corpus"/
+    echo "=== turn-action fuzz: 20 s"
+    if timeout 120 ./build-fuzz-actions/fuzz_turn_actions -max_total_time=20 -timeout=10 -rss_limit_mb=2560 \
+         -close_fd_mask=2 -artifact_prefix=build-fuzz-actions/ "$corpus" >build-fuzz-actions/fuzz.log 2>&1; then
+      runs=$(grep -oE 'Done [0-9]+ runs' build-fuzz-actions/fuzz.log | grep -oE '[0-9]+')
+      actions_fuzz="turn-action fuzz: ${runs:-?} inputs tried, no fault"
+    else
+      tail -n 40 build-fuzz-actions/fuzz.log
+      actions_fuzz="turn-action fuzz: FAILED (the input is in build-fuzz-actions/)"
+      status=1
+    fi
+    rm -rf "$corpus"
+  else
+    tail -n 40 build-fuzz-actions/configure.log
+    actions_fuzz="turn-action fuzz: build FAILED"
+    status=1
+  fi
+  echo "$actions_fuzz"
+fi
+
 echo "=== summary"
 for dir in build build-asan; do
   [ -f "$dir/ctest.log" ] && echo "$dir: $(grep -E 'tests passed|tests failed' "$dir/ctest.log" | tail -n 1)"
 done
 echo "$fuzz_summary"
+echo "$actions_fuzz"
 if [ $status -eq 0 ]; then echo "=== all tests passed"; else echo "=== FAILURES (see above)"; fi
 exit $status

@@ -256,6 +256,8 @@ void McMini::dragStart(McCard* card) {
     pressX = p.x;
     pressY = p.y;
     listenMoves(&McMini::setFields);
+    // a hand card's token is dropped where the press that started it is released
+    if (card) listenStageUp(&McMini::mouseUp);
     if (actionCount == 2 && !card) return;
     main->sched().killTweensOf(this);
     cardToUnload_mc.reset();
