@@ -231,6 +231,16 @@ void McGame::showConnectionInfo(bool isEnemyLost) {
     gameOver(true);
 }
 
+// placeholder until the battle-end notices land
+void McGame::showServerInfo() {
+    if (isGameOver) return;
+    main->sched().unschedule(this, kCheckEnemyAM);
+    main->sched().unschedule(this, kCheckEnemyAC);
+    if (main->gr_mc) main->gr_mc->rematchPossible = false;
+    if (main->info_mc) main->info_mc->show({"serverError"});
+    gameOver(true);
+}
+
 void McGame::endWith(const char* result) {
     isGameOver = true;
     if (main->info_mc) main->info_mc->hide();

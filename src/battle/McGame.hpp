@@ -98,6 +98,8 @@ public:
     void gameOverLose();
     void gameOverError();
     void showConnectionInfo(bool isEnemyLost = false);
+    // The server stopped changing turns: the dialog "serverError", the duel ends uncounted.
+    void showServerInfo();
 
     // --- set-up
     void showMorale();
