@@ -76,6 +76,27 @@ TEST(PieceInput, ReleaseOverATargetSendsTheMove) {
     EXPECT_EQ(b.sent(), std::vector<std::string>{"F,5,6"});
 }
 
+TEST(PieceInput, TheWholeGestureThroughTheTargetRules) {
+    struct Case {
+        unsigned to;
+        bool enemyThere;
+        const char* text;
+    } cases[] = {{6, true, "F,5,6"}, {6, false, "M,5,6"}, {4, false, "M,5,4"}};
+    for (const auto& c : cases) {
+        Board b;
+        auto p = b.put("c3", 5);
+        if (c.enemyThere) b.put("a3", c.to, true);
+        Pointer ptr{b, {}};
+        ptr.down(*p);
+        ptr.moveBy(30, 0);
+        ptr.moveTo(b.field(c.to));
+        ptr.up();
+        EXPECT_EQ(b.sent(), std::vector<std::string>{c.text});
+        b.advance(2);
+        EXPECT_FALSE(p->isDraging);
+    }
+}
+
 TEST(PieceInput, OpponentsTurnDescriptionOrToastWhenSlidingOff) {
     Board b(false);
     auto p = b.put("c3", 5);
