@@ -109,7 +109,8 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
 }
 
 McMini::~McMini() {
-    offInput();
+    alive_.reset();
+    offInput(false);
     if (main) {
         main->sched().unscheduleTarget(this);
         killAnimations();

@@ -225,7 +225,9 @@ private:
     void startDeathPicture(); // gravestone, fade, removal
     void killAnimations();
     // Input bookkeeping: every listener the piece registered, so that each can be removed exactly.
-    void offInput();
+    // Without the stage's (a piece destroyed with the tree leaves the stage alone; those listeners
+    // then do nothing).
+    void offInput(bool withStage = true);
     void listenStageUp(void (McMini::*handler)());
     void listenLeave(void (McMini::*handler)());
     void listenMoves(void (McMini::*handler)());
