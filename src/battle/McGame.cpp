@@ -3,6 +3,8 @@
 #include "battle/McBtnFinish.hpp"
 #include "battle/McChange.hpp"
 #include "battle/McDisable.hpp"
+#include "battle/McDrunkDriver.hpp"
+#include "battle/McLucky.hpp"
 #include "battle/McGameSettings.hpp"
 #include "battle/McVoices.hpp"
 #include "battle/McLangText.hpp"
@@ -67,6 +69,10 @@ McGame::McGame(Main& m) : HasMain(&m) {
     mcPileEnemy->on(rt::EventType::MouseDown, [this](rt::Event&) { pileToast(false); });
     arrow_mc = std::make_shared<McArrow>(this);
     addChild(arrow_mc);
+    drunkDriver_mc = std::make_shared<McDrunkDriver>();
+    addChild(drunkDriver_mc);
+    lucky_mc = std::make_shared<McLucky>(m);
+    addChild(lucky_mc);
     ammo_mc->setVisible(false);
     mcPercent->label_txt->setText(m.playerLng() == 1 ? "szansa:" : "chance:");
     mcPercent->setVisible(false);

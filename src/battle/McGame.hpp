@@ -3,6 +3,7 @@
 #include "runtime/Clip.hpp"
 
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -14,9 +15,12 @@ class McBtnFinish;
 class McCard;
 class McChange;
 class McDisable;
+class McEnemyVoice;
 class McExtImg;
 class McField;
 class McLangText;
+class McLucky;
+class McDrunkDriver;
 class McMini;
 class McMorale;
 class McPercent;
@@ -54,6 +58,9 @@ public:
     std::shared_ptr<McPercent> mcPercent;   // the hit-chance label
     std::shared_ptr<McArrow> arrow_mc;
     std::shared_ptr<McMan> man_mc;  // the opponent's badge, made anew for each duel
+    std::shared_ptr<McEnemyVoice> enemyVoice_mc;  // the opponent's megaphone message cloud
+    std::shared_ptr<McLucky> lucky_mc;                // the lucky and unlucky scenes of chance attacks
+    std::shared_ptr<McDrunkDriver> drunkDriver_mc;    // "mcDrunkDriver": the car of z14
 
     // --- set-up state
     unsigned proposeMorale = 66;
@@ -150,8 +157,46 @@ public:
     // Stops every timer and animation of the widgets: nothing of them fires on a hidden screen.
     void cancelWidgetTimers();
 
+    // --- legal targets (McGameTargets.cpp)
+    // Lights the fields the dragged own piece or card token may go to in the targeting mode, and
+    // records the legal field under the test point in the piece (`setActionField`).
+    void showFields(const std::string& mode, McMini& piece, bool isThrow = false);
+    // The attacker's line for an attack on the target: d8's ability line when it goes for a woman
+    // (or has acted on while it has not hit one yet), else its attack line.
+    void attackVoice(const McMini& attacker, const McMini& target);
+    // Looks (a hit marker's variant, a projectile's spin, the order of an animation) draw from
+    // here, in [0, 1), never from the game's random source: a replay decides nothing of the game.
+    double looksRandom();
+
+    // --- replay of the opponent's actions (McGameReplay.cpp); fields are local (already mirrored),
+    // and the acting piece of a two-field operation is the one standing on `from`
+    void putEnemy(const std::string& id, unsigned field);
+    void putDriverEnemy(unsigned field);  // the first field of the row
+    void trashEnemy();
+    void giveEnemy(const std::string& id, unsigned field, int addAttack = 0, int addHealth = 0);
+    void giveWeaponEnemy(const std::string& weapon, unsigned field);
+    void moveEnemy(unsigned from, unsigned to);
+    void fightEnemy(unsigned from, unsigned to, bool isInstaKillLucky = false);
+    void stealEnemy(unsigned from, unsigned to);
+    void cureEnemy(unsigned from, unsigned to);
+    void cureDEnemy(unsigned from, unsigned to, int addAttack = 0, int addHealth = 0);
+    void giveMEnemy(unsigned from, unsigned to, const std::string& item);
+    void fightFailEnemy(unsigned from, unsigned to);
+    unsigned enemyActionsRefused = 0;  // the opponent's actions dropped as unreadable or out of place
+
+    // --- turn flow notices of the opponent
+    void showEnemyGiveUp();
+    void showNoPeople(bool isEnemy = false);
+
     // What a card does beyond its values (the dying c4 leaves an a5).
     void special(const std::string& id, McMini* piece = nullptr);
+
+    // --- targets and refresh of the board during a drag and after an action
+    void hideFields();
+    // Redraws every piece and marks the own pieces that can still act.
+    void updateAllMinis();
+    unsigned szajbusKillCounter = 0;  // 1 while an own e2's last blow knocked its target out
+    static constexpr const char* kUpdateAllMinis = "updateAllMinis";
 
     // --- scheduler keys
     static constexpr const char* kShowResult = "showResult";
@@ -199,5 +244,6 @@ private:
     // once-per-set-up marks of the steps
     bool moraleAccepted_ = false, questionAnswered_ = false, deckChosen_ = false, cardsAccepted_ = false;
     std::unordered_set<const McCard*> hand_;
-    const McCard* drawnUnreported_ = nullptr;  // the last drawn card until its draw is reported
+    const McCard* drawnUnreported_ = nullptr;
+    std::mt19937 looks_{0x6c6f6f6bu};  // the last drawn card until its draw is reported
 };

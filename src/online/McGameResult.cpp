@@ -1,6 +1,8 @@
 #include "online/McGameResult.hpp"
 
 #include "core/Main.hpp"
+#include "core/SO.hpp"
+#include "core/Sounds.hpp"
 #include "home/McHome.hpp"
 #include "mobile/AdsAdMob.hpp"
 #include "online/GameConnect.hpp"
@@ -17,6 +19,9 @@ McGameResult::McGameResult(Main& m) : HasMain(&m) {
 void McGameResult::show(const std::string& r, unsigned, unsigned) {
     result = r;
     rematchGameId = 0;
+    // The battle has ended: the next start must not count it as left unfinished.
+    if (main->so) main->so->setGameInProgress(false);
+    if (main->sounds) main->sounds->audioSound(r);  // "win" and "lose" play their jingles
     setVisible(true);
     back_mc->setVisible(true);
 }

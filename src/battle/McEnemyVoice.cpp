@@ -1,0 +1,4 @@
+#include "battle/McEnemyVoice.hpp"
+
+// placeholder until megaphone lands
+void McEnemyVoice::show(unsigned nr) { lastShown = nr; }
