@@ -66,10 +66,30 @@ if command -v clang++ >/dev/null 2>&1; then
   echo "$fuzz_summary"
 fi
 
+# The game server's replies as the client reads them, 15 s (the fuzz build above made the target).
+fuzz_reply_summary="fuzz: server replies skipped (no clang++)"
+if [ -x build-fuzz/fuzz_server_reply ]; then
+  corpus=$(mktemp -d)
+  cp fuzz/seeds-reply/* "$corpus"/
+  echo "=== fuzz: server replies, 15 s"
+  if timeout 90 ./build-fuzz/fuzz_server_reply -max_total_time=15 -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
+       -artifact_prefix=build-fuzz/ "$corpus" >build-fuzz/fuzz_server_reply.log 2>&1; then
+    runs=$(grep -oE 'Done [0-9]+ runs' build-fuzz/fuzz_server_reply.log | grep -oE '[0-9]+')
+    fuzz_reply_summary="fuzz: server replies, ${runs:-?} inputs tried, no fault"
+  else
+    tail -n 40 build-fuzz/fuzz_server_reply.log
+    fuzz_reply_summary="fuzz: server replies FAILED (inputs in build-fuzz/)"
+    status=1
+  fi
+  rm -rf "$corpus"
+  echo "$fuzz_reply_summary"
+fi
+
 echo "=== summary"
 for dir in build build-asan; do
   [ -f "$dir/ctest.log" ] && echo "$dir: $(grep -E 'tests passed|tests failed' "$dir/ctest.log" | tail -n 1)"
 done
 echo "$fuzz_summary"
+echo "$fuzz_reply_summary"
 if [ $status -eq 0 ]; then echo "=== all tests passed"; else echo "=== FAILURES (see above)"; fi
 exit $status
