@@ -54,6 +54,10 @@ protected:
             p->client->config.set(CONST::kServerAddressKey, server->baseAddress());
         }
     }
+    // Both clients talk to `base` instead of the server itself (call before startBoth).
+    void useAddress(const std::string& base) {
+        for (E2EPlayer* p : {&a, &b}) p->client->config.set(CONST::kServerAddressKey, base);
+    }
     void TearDown() override {
         a.client.reset();
         b.client.reset();

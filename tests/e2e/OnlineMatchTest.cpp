@@ -2,6 +2,7 @@
 // duel's set-up through numbered actions, results and a rematch; a private game code; and a server
 // killed in mid-duel and started again.
 #include "E2EFixture.hpp"
+#include "FaultRelay.hpp"
 
 #include <gtest/gtest.h>
 
@@ -110,4 +111,28 @@ TEST_F(E2EMatch, ServerKilledInMidDuelLosesNoAction) {
     ASSERT_TRUE(run([this] { return mirrored(a, b) && mirrored(b, a); }, 60)) << server->log();
     EXPECT_FALSE(a.game().isGameOver);
     EXPECT_FALSE(b.game().isGameOver);
+}
+
+TEST_F(E2EMatch, FaultsBetweenClientsAndServerLoseNothing) {
+    kvtest::FaultRelay relay(11, 0.3);
+    // the server names the relay as the base address of its scripts, so every request passes it
+    server = std::make_unique<kvtest::ServerProcess>((dir / "relayed.db").string(), (dir / "server.log").string(),
+                                                     std::vector<std::string>{"--base", relay.baseAddress()});
+    ASSERT_GT(server->start(), 0) << server->log();
+    relay.setTarget(server->port());
+    useAddress(relay.baseAddress());
+    startBoth();
+    a.gc().searchGame();
+    b.gc().searchGame();
+    ASSERT_TRUE(run([this] { return inDuel(a) && inDuel(b); }, 120)) << server->log();
+    EXPECT_EQ(a.gc().gameId(), b.gc().gameId());
+    ASSERT_TRUE(run([this] { return setUpDone(a) && setUpDone(b); }, 300)) << server->log();
+    ASSERT_TRUE(run([this] { return mirrored(a, b) && mirrored(b, a); }, 120));
+    EXPECT_EQ(a.game().moraleStart, b.game().moraleStart);
+    EXPECT_FALSE(a.game().isGameOver);
+    EXPECT_FALSE(b.game().isGameOver);
+    const auto c = relay.counts();
+    EXPECT_GT(c.droppedRequests + c.droppedReplies + c.duplicated + c.staleReplies + c.delayed, 5u);
+    std::printf("relay: %u forwarded, %u requests dropped, %u replies dropped, %u duplicated, %u stale, %u delayed\n",
+                c.forwarded, c.droppedRequests, c.droppedReplies, c.duplicated, c.staleReplies, c.delayed);
 }
