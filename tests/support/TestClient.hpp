@@ -43,6 +43,8 @@ struct ClientSetup {
     // the server stand-in answers the bootstrap (base address on a closed loopback port, default
     // delays, no notice) and leaves every other request open
     bool answerBootstrap = true;
+    // a real HTTP client instead of the stand-in (the test pumps it)
+    rt::HttpClient* http = nullptr;
 };
 
 class TestClient {
@@ -97,7 +99,7 @@ public:
         e.pictures = setup_.manualPictures ? static_cast<rt::PictureLoader*>(&testPictures)
                                            : static_cast<rt::PictureLoader*>(&filePictures);
         e.sound = &sound;
-        e.http = &http;
+        e.http = setup_.http ? setup_.http : static_cast<rt::HttpClient*>(&http);
         e.config = &config;
         e.platformText = setup_.platform;
         e.osLanguage = setup_.osLanguage;
