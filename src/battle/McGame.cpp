@@ -5,6 +5,8 @@
 #include "battle/McDisable.hpp"
 #include "battle/McBtnSettings.hpp"
 #include "battle/McEnemyVoice.hpp"
+#include "battle/McDrunkDriver.hpp"
+#include "battle/McLucky.hpp"
 #include "battle/McGameSettings.hpp"
 #include "battle/McVoice.hpp"
 #include "battle/McVoices.hpp"
@@ -49,6 +51,7 @@ McGame::McGame(Main& m) : HasMain(&m) {
     addChild(mcBg);
     imgBg = std::make_shared<McExtImg>(m);
     imgBg->setName("imgBg");
+    imgBg->setEdgeBands(true);
     mcBg->addChild(imgBg);
     for (unsigned i = 0; i < 16; ++i) {
         fields_array.push_back(std::make_shared<McField>(m, i));
@@ -73,6 +76,10 @@ McGame::McGame(Main& m) : HasMain(&m) {
     mcPileEnemy->on(rt::EventType::MouseDown, [this](rt::Event&) { pileToast(false); });
     arrow_mc = std::make_shared<McArrow>(this);
     addChild(arrow_mc);
+    drunkDriver_mc = std::make_shared<McDrunkDriver>();
+    addChild(drunkDriver_mc);
+    lucky_mc = std::make_shared<McLucky>(m);
+    addChild(lucky_mc);
     ammo_mc->setVisible(false);
     mcPercent->label_txt->setText(m.playerLng() == 1 ? "szansa:" : "chance:");
     mcPercent->setVisible(false);
@@ -178,10 +185,7 @@ void McGame::hide() {
         z->setOff();
         if (z->parent() == this) removeChild(z.get());
     }
-    if (miniDragging_mc) {
-        miniDragging_mc->unloadMini();
-        miniDragging_mc.reset();
-    }
+    dropDragged();
     for (auto& f : fields_array) f->clear();
     if (man_mc) {
         man_mc->unload();
@@ -193,6 +197,15 @@ void McGame::hide() {
     setVisible(false);
 }
 
+// The piece or card token in the player's hand goes, and with it the trash can it opened.
+void McGame::dropDragged() {
+    if (miniDragging_mc) {
+        miniDragging_mc->unloadMini();
+        miniDragging_mc.reset();
+    }
+    finish_mc->setTrash(0);
+}
+
 void McGame::gameOver(bool infoVisible) {
     if (isGameOver) return;  // the battle ends once
     isGameOver = true;
@@ -200,10 +213,7 @@ void McGame::gameOver(bool infoVisible) {
     main->sched().killTweensOf(mcYourTurn.get());
     mcYourTurn->setVisible(false);
     time_mc->hide();
-    if (miniDragging_mc) {
-        miniDragging_mc->unloadMini();
-        miniDragging_mc.reset();
-    }
+    dropDragged();
     for (auto& f : fields_array) f->setFrame();
     if (main->voices_mc) main->voices_mc->hide();
     if (main->gameSettings_mc) main->gameSettings_mc->hide();
@@ -233,6 +243,7 @@ void McGame::showConnectionInfo(bool isEnemyLost) {
     gameOver(true);
 }
 
+// placeholder until the battle-end notices land
 void McGame::endWith(const char* result) {
     isGameOver = true;
     if (main->info_mc) main->info_mc->hide();

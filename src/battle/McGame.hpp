@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -17,9 +18,12 @@ class McBtnFinish;
 class McCard;
 class McChange;
 class McDisable;
+class McEnemyVoice;
 class McExtImg;
 class McField;
 class McLangText;
+class McLucky;
+class McDrunkDriver;
 class McMini;
 class McMorale;
 class McPercent;
@@ -61,6 +65,8 @@ public:
     std::shared_ptr<McPercent> mcPercent;   // the hit-chance label
     std::shared_ptr<McArrow> arrow_mc;
     std::shared_ptr<McMan> man_mc;  // the opponent's badge, made anew for each duel
+    std::shared_ptr<McLucky> lucky_mc;                // the lucky and unlucky scenes of chance attacks
+    std::shared_ptr<McDrunkDriver> drunkDriver_mc;    // "mcDrunkDriver": the car of z14
 
     // --- set-up state
     unsigned proposeMorale = 66;
@@ -98,9 +104,10 @@ public:
     void gameOverLose();
     void gameOverError();
     void showConnectionInfo(bool isEnemyLost = false);
+    // The server stopped changing turns: the dialog "serverError", the duel ends uncounted.
     void showServerInfo();
     void showEnemyGiveUp();
-    void showNoPeople(bool isEnemyNoPeople);
+    void showNoPeople(bool isEnemyNoPeople = false);
 
     // --- set-up
     void showMorale();
@@ -164,6 +171,33 @@ public:
     // Stops every timer and animation of the widgets: nothing of them fires on a hidden screen.
     void cancelWidgetTimers();
 
+    // --- legal targets (McGameTargets.cpp)
+    // Lights the fields the dragged own piece or card token may go to in the targeting mode, and
+    // records the legal field under the test point in the piece (`setActionField`).
+    void showFields(const std::string& mode, McMini& piece, bool isThrow = false);
+    // The attacker's line for an attack on the target: d8's ability line when it goes for a woman
+    // (or has acted on while it has not hit one yet), else its attack line.
+    void attackVoice(const McMini& attacker, const McMini& target);
+    // Looks (a hit marker's variant, a projectile's spin, the order of an animation) draw from
+    // here, in [0, 1), never from the game's random source: a replay decides nothing of the game.
+    double looksRandom();
+
+    // --- replay of the opponent's actions (McGameReplay.cpp); fields are local (already mirrored),
+    // and the acting piece of a two-field operation is the one standing on `from`
+    void putEnemy(const std::string& id, unsigned field);
+    void putDriverEnemy(unsigned field);  // the first field of the row
+    void trashEnemy();
+    void giveEnemy(const std::string& id, unsigned field, int addAttack = 0, int addHealth = 0);
+    void giveWeaponEnemy(const std::string& weapon, unsigned field);
+    void moveEnemy(unsigned from, unsigned to);
+    void fightEnemy(unsigned from, unsigned to, bool isInstaKillLucky = false);
+    void stealEnemy(unsigned from, unsigned to);
+    void cureEnemy(unsigned from, unsigned to);
+    void cureDEnemy(unsigned from, unsigned to, int addAttack = 0, int addHealth = 0);
+    void giveMEnemy(unsigned from, unsigned to, const std::string& item);
+    void fightFailEnemy(unsigned from, unsigned to);
+    unsigned enemyActionsRefused = 0;  // the opponent's actions dropped as unreadable or out of place
+
     // What a card does beyond its values, then a trap under the piece springs (McGameEffects.cpp).
     void special(const std::string& id, McMini* piece = nullptr);
     unsigned szajbusKillCounter = 0;  // the opponent's pieces the own e2's last hit and splash killed
@@ -171,6 +205,7 @@ public:
     bool isOffTurn(const McMini& p) const;
     // An a5 left by a dead c4 that has not yet arrived on its field.
     bool isArriving(const McMini& p) const;
+
 
     // --- scheduler keys
     static constexpr const char* kShowResult = "showResult";
@@ -184,6 +219,7 @@ public:
     static constexpr const char* kAlignReverse = "alignReverse";
     static constexpr const char* kBanner = "yourTurn";
     static constexpr const char* kPoints = "newTurnPoints";
+    static constexpr double kDrawDelay = 0.2, kDrawFlight = 0.5;  // a drawn card's flight
     static constexpr const char* kReveal = "showEnemyCards";
     static constexpr const char* kNoPeople = "noPeople";
     static constexpr const char* kUpdateAllMinis = "updateAllMinis";
@@ -217,6 +253,8 @@ private:
     bool acceptVisible() const;
     void toast(const char* pl, const char* en) const;
     void cancelBattleTimers();
+    void dropDragged();
+    void grantTurnPointsIn(double seconds);
     void endWith(const char* result);
     void showEndNotice(const char* key);
     void ageDung(bool enemyDung);
@@ -241,11 +279,11 @@ private:
     void effectC4(McMini& c4);
     void pushDone(unsigned pushes);
     std::vector<unsigned> looksOrder(unsigned n);  // an order for an animation only
-    uint32_t looks_ = 0x9E3779B9u;                 // kept apart from the game's random source
     std::vector<std::weak_ptr<McMini>> arriving_;  // a5s of dead c4s still flying in
 
     // once-per-set-up marks of the steps
     bool moraleAccepted_ = false, questionAnswered_ = false, deckChosen_ = false, cardsAccepted_ = false;
     std::unordered_set<const McCard*> hand_;
-    const McCard* drawnUnreported_ = nullptr;  // the last drawn card until its draw is reported
+    const McCard* drawnUnreported_ = nullptr;
+    std::mt19937 looks_{0x6c6f6f6bu};  // looks only, kept apart from the game's random source
 };

@@ -64,10 +64,7 @@ bool McGame::isArriving(const McMini& p) const {
 std::vector<unsigned> McGame::looksOrder(unsigned n) {
     std::vector<unsigned> order(n);
     for (unsigned i = 0; i < n; ++i) order[i] = i;
-    for (unsigned i = n; i > 1; --i) {
-        looks_ = looks_ * 1664525u + 1013904223u;
-        std::swap(order[i - 1], order[(looks_ >> 8) % i]);
-    }
+    std::shuffle(order.begin(), order.end(), looks_);
     return order;
 }
 
@@ -398,7 +395,7 @@ bool McGame::effectB3(McMini& b3) {
         std::shared_ptr<McMini> p = fields_array[n]->mini_mc;
         if (!stands(p) || !p->isEnemy || p->sex == "a" || p->sIdWeapon.empty()) continue;
         main->gameConnect->saveAction("STEAL," + fieldText(home, n));
-        McMiniW::create(*p, b3);
+        addChild(std::make_shared<McMiniW>(*p, b3));
         return true;
     }
     b3.updateParams();

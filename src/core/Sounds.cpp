@@ -1,7 +1,5 @@
 #include "core/Sounds.hpp"
 
-#include <algorithm>
-
 #include "core/AppXML.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
@@ -176,16 +174,9 @@ void Sounds::cardVoice(const std::string& kindText, const std::string& sId) {
         sIdAlterLast_.clear();
     }
     if (count == 0) return;
-    // Which recording plays is a look: it comes from a source of its own, never the game's, so a
-    // replayed action draws nothing that decides the game.
-    double r;
-    if (looksSource_) {
-        r = looksSource_();
-    } else {
-        voiceLooks_ = voiceLooks_ * 1664525u + 1013904223u;
-        r = (voiceLooks_ >> 8) / 16777216.0;
-    }
-    const unsigned variant = std::min(count, 1 + static_cast<unsigned>(std::max(0.0, r) * count));
+    const double r = variantSource_ ? variantSource_()
+                                    : std::uniform_real_distribution<double>(0.0, 1.0)(variantEngine_);
+    const unsigned variant = std::min(count, static_cast<unsigned>(r * count) + 1);
     std::string suffix = main_.so->addB5();
     if (suffix != "m") suffix.clear();  // the one other voice set; any other stored text is not a file name
     playFile(cardSoundPath(sId, kind, variant, lang(), suffix));

@@ -3,11 +3,13 @@
 #include "battle/McVoices.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
+#include "core/McBg.hpp"
 #include "core/McBtn.hpp"
 #include "core/McExtImg.hpp"
 #include "core/McInfo.hpp"
 #include "core/McTitle.hpp"
 #include "core/Sounds.hpp"
+#include "home/McSettings.hpp"
 #include "online/ServerData.hpp"
 #include "online/ServerFunctions.hpp"
 #include "runtime/NodeTween.hpp"
@@ -53,6 +55,7 @@ McHome::McHome(Main& m) : HasMain(&m) {
     // the intro waits for the picture (or its failure), but not longer than kPictureWait
     imgBg = std::make_shared<McExtImg>(m, [this] { playIntro(); });
     imgBg->setName("imgBg");
+    imgBg->setEdgeBands(true);
     imgBg->setOnFailed([this](const std::string& why) {
         Jux::traceCS(*this, "background picture not shown:", why);
         playIntro();
@@ -103,7 +106,7 @@ McHome::McHome(Main& m) : HasMain(&m) {
     button(mcBtnAbout, "mcBtnAbout", "", 2, 170, 170);
     btnTutorial_mc->setVisible(false);
 
-    settings_mc = panelClip("settings_mc");
+    settings_mc = std::make_shared<McSettings>(m, *black_mc, [this] { backPress(); });
     about_mc = panelClip("about_mc");
     account_mc = panelClip("account_mc");
     addChild(settings_mc);
@@ -163,8 +166,7 @@ void McHome::finishIntro() {
     introPlaying_ = false;
     setY(-main->heightMod);
     main->sQuality(false);
-    alpha_mc->setVisible(true);
-    setMenuOpen(true);
+    alpha_mc->setVisible(true);  // the menu stays closed: the first tap opens it
     main->nextInit();
 }
 
@@ -174,6 +176,8 @@ void McHome::hide() {
 }
 
 void McHome::setMenuOpen(bool open) {
+    // the screens behind the menu share this background; a battle unloads it
+    if (open && main->bg_mc) main->bg_mc->loadPicture();
     black_mc->setVisible(open);
     black_mc->setScaleY(1);
     btnTutorial_mc->setVisible(open);
