@@ -129,10 +129,3 @@ void ServerFunctions::resultHandler(const std::string& body) {
 void ServerFunctions::toast(const std::string& text) {
     if (main.toast_mc) main.toast_mc->show(text);
 }
-
-// placeholder until the online requests land
-void ServerFunctions::saveDecks() { ++saveDecksRequests; }
-// placeholder until the online requests land
-void ServerFunctions::restoreData(const std::string& code) { restoreCode = code; }
-// placeholder until the online requests land
-void ServerFunctions::sendNotifySetting() { ++notifyRequests; }
