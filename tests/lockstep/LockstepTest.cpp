@@ -10,16 +10,22 @@ using lockstep::Bot;
 using lockstep::Duel;
 using lockstep::Transport;
 
+constexpr double kMaxMatch = 3600;  // virtual seconds
+
 void playSeeds(Transport t, std::initializer_list<uint64_t> seeds) {
     for (uint64_t seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Duel d({.seed = seed, .transport = t});
         ASSERT_TRUE(d.toPlay());
         Bot bot(d, seed * 31);
-        unsigned quiet = 0;
-        const std::string diff = lockstep::playMatch(d, bot, 1200, &quiet);
-        EXPECT_EQ(diff, "") << d.log();
-        EXPECT_GT(bot.stats.actions, 0u) << d.log();
+        const lockstep::MatchResult m = lockstep::playMatch(d, bot, kMaxMatch);
+        EXPECT_EQ(m.diff, "") << d.log();
+        EXPECT_TRUE(m.over) << d.log();
+        EXPECT_TRUE(lockstep::resultsAgree(m.resultA, m.resultB)) << m.resultA << " / " << m.resultB;
+        EXPECT_GT(bot.stats.actions, 10u);
+        std::cout << "seed " << seed << ": " << bot.stats.actions << " actions, " << bot.stats.turnsEnded
+                  << " turns, " << m.quietPoints << " quiet points, " << m.seconds << " s, " << m.resultA << "/"
+                  << m.resultB << "\n";
     }
 }
 
