@@ -169,6 +169,7 @@ inline MatchResult playMatch(Duel& d, Bot& bot, double maxSeconds) {
             break;
         }
         ++m.quietPoints;
+        if (d.onQuiet) d.onQuiet();
         m.diff = d.mirrorDiff();
         if (!m.diff.empty()) break;
         if (!bot.step()) d.clock.advance(0.5);  // nobody on turn yet: a turn boundary is on its way

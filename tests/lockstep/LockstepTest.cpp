@@ -35,3 +35,33 @@ TEST(Lockstep, Duplicated) { playSeeds(Transport::Duplicating, {5}); }
 TEST(Lockstep, Reordered) { playSeeds(Transport::Reordering, {6}); }
 
 }  // namespace
+
+// The check itself: a board that differs, a refused action or a draw on the replaying side is seen.
+TEST(LockstepHarness, SeesWhatDiffers) {
+    Duel d({.seed = 9});
+    ASSERT_TRUE(d.toPlay());
+    Bot bot(d, 9);
+    // play until a piece stands on the board
+    auto anyPiece = [&d] {
+        for (auto& f : d.b.game().fields_array)
+            if (f->mini_mc) return f->mini_mc;
+        return std::shared_ptr<McMini>();
+    };
+    for (int i = 0; i < 40 && !anyPiece(); ++i) {
+        ASSERT_TRUE(d.runUntil([&d] { return d.quiet(); }, 120));
+        bot.step();
+        d.acted();
+    }
+    ASSERT_TRUE(d.runUntil([&d] { return d.quiet(); }, 120));
+    ASSERT_EQ(d.mirrorDiff(), "");
+    auto p = anyPiece();
+    ASSERT_TRUE(p);
+    p->setHealth(p->health() + 1);
+    EXPECT_NE(d.mirrorDiff().find("field "), std::string::npos);
+    p->setHealth(p->health() - 1);
+    ASSERT_EQ(d.mirrorDiff(), "");
+
+    ASSERT_TRUE(d.onTurn());
+    d.other(*d.onTurn()).main().jux->random();
+    EXPECT_NE(d.mirrorDiff().find("drew off turn"), std::string::npos);
+}
