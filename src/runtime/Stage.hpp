@@ -44,6 +44,9 @@ public:
     void offKey(ListenerId id);
     void keyDown(Key k);
     bool isPointerDown() const { return down_; }
+    // The cursor for where the pointer is: that of the node under it or of its nearest ancestor
+    // that sets one.
+    Cursor pointerCursor() const;
     Point pointer() const { return pointer_; }
 
     // --- frames
