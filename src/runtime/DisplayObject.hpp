@@ -161,6 +161,12 @@ private:
     void renderNode(cairo_t* cr, const Matrix& toDevice, double alpha) const;
     // Paints the kept picture of the subtree (made anew when missing); false when it cannot be kept.
     bool renderCached(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+    // Bounds (through `m`) of what the subtree draws, children's blur included.
+    Rect drawnBounds(const Matrix& m) const;
+    double perDesign(const Matrix& m) const;
+    int blurPad(const Matrix& m) const;  // device pixels this node's blur spreads, drawn with `m`
+    // Drops every kept picture in the subtree (the drawing settings changed).
+    void dropCachesBelow();
     // A change of this node's place or look as a whole: kept pictures of its ancestors go.
     void invalidatePlacement();
     void dropCaches(DisplayObject* from);

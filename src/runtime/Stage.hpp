@@ -73,6 +73,8 @@ protected:
 
 private:
     void deliver(EventType t, DisplayObject* target, Point p);
+    // Finds the bitmaps whose pixels changed since they were last drawn and marks them; true if any.
+    bool takeContentChanges();
     void updateOver(DisplayObject* target, Point p);
     void updateRoll(DisplayObject* target, Point p, bool leaving);
     double dw_, dh_;
