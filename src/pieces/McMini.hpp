@@ -215,6 +215,7 @@ public:
 private:
     void buildParts();
     void compose();
+    void showStatsAndMarks();  // the numbers of a character and the throw marks its weapon has left
     void hideLiveParts();
     void showHit(unsigned h);
     void portraitArrived(uint64_t gen, const rt::BitmapDataPtr& data);
@@ -258,6 +259,7 @@ private:
     unsigned snapshotCount_ = 0;
     uint32_t lookState_ = 0;  // picks the hit marker's look
     uint32_t aTint_ = kPlainTint, hTint_ = kPlainTint;
+    bool builtInWeapon_ = false;  // d1 still carries the w2 it came with
     std::shared_ptr<rt::Shape> backdrop_;
     std::shared_ptr<rt::Bitmap> portrait_;
     std::shared_ptr<rt::Bitmap> snapshot_;
