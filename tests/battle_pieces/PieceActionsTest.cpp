@@ -223,7 +223,9 @@ TEST(Give, SausageBringsOverAnAnimalOnlyFromTheOtherSide) {
         b.advance(0.6);
         EXPECT_EQ(!t->isEnemy, c.endsOwn) << c.id;
         EXPECT_EQ(t->attack(), c.attack) << c.id;
-        if (c.enemy && c.endsOwn) EXPECT_EQ(t->actionCount, 0u) << "ready at once";
+        if (c.enemy && c.endsOwn) {
+            EXPECT_EQ(t->actionCount, 0u) << "ready at once";
+        }
     }
 }
 
