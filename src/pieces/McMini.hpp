@@ -242,6 +242,9 @@ private:
     // the game's random numbers, which only the acting device draws.
     double lookRandom();
     void returnFromDrop();
+    // The projectile of a throw arrives: damage or a shield's bounce, then the throws used.
+    void throwLands(McGame& g, rt::Clip& ammo, const std::shared_ptr<McMini>& target, const std::string& weapon,
+                    unsigned distance);
     void attackDecision(McField* target);
     void charge();
     void lungeAt(McMini& target, double stopShort, double delay, double inTime, rt::Ease ease);
