@@ -169,3 +169,16 @@ TEST(InFlightRule, AStaleOrDroppedPollReplyDoesNotCountAsReceived) {
     c.http().complete(*c.http().last("checkActions"), "<html>proxy</html>");
     EXPECT_EQ(c.sf().countReceive, 0u);
 }
+
+TEST(RequestChannel, RepliesAfterTheChannelIsGoneAreDropped) {
+    OnlineClient c("WIN 10", false);
+    const size_t boot = *c.http().last("serverData");
+    c.bootstrap();
+    c.sf().saveDecks();
+    const size_t decks = *c.http().last("saveDecks");
+    c.main().sf.reset();
+    c.main().sd.reset();
+    EXPECT_FALSE(c.answer(boot, {})) << "already answered";
+    EXPECT_TRUE(c.http().complete(decks, "{}"));
+    c.advance(10);
+}
