@@ -172,13 +172,15 @@ TEST(InFlightRule, AStaleOrDroppedPollReplyDoesNotCountAsReceived) {
 
 TEST(RequestChannel, RepliesAfterTheChannelIsGoneAreDropped) {
     OnlineClient c("WIN 10", false);
-    const size_t boot = *c.http().last("serverData");
     c.bootstrap();
+    c.main().sd = std::make_shared<ServerData>(c.main());  // a second attempt still under way
+    const size_t boot = *c.http().last("serverData");
+    c.main().sd->serverURL = OnlineClient::kBase;
     c.sf().saveDecks();
     const size_t decks = *c.http().last("saveDecks");
     c.main().sf.reset();
     c.main().sd.reset();
-    EXPECT_FALSE(c.answer(boot, {})) << "already answered";
     EXPECT_TRUE(c.http().complete(decks, "{}"));
+    EXPECT_TRUE(c.http().fail(boot));
     c.advance(10);
 }
