@@ -9,6 +9,7 @@
 #include "core/McInfo.hpp"
 #include "core/McTitle.hpp"
 #include "core/Sounds.hpp"
+#include "home/McSettings.hpp"
 #include "online/ServerData.hpp"
 #include "online/ServerFunctions.hpp"
 #include "runtime/NodeTween.hpp"
@@ -54,6 +55,7 @@ McHome::McHome(Main& m) : HasMain(&m) {
     // the intro waits for the picture (or its failure), but not longer than kPictureWait
     imgBg = std::make_shared<McExtImg>(m, [this] { playIntro(); });
     imgBg->setName("imgBg");
+    imgBg->setEdgeBands(true);
     imgBg->setOnFailed([this](const std::string& why) {
         Jux::traceCS(*this, "background picture not shown:", why);
         playIntro();
@@ -104,7 +106,7 @@ McHome::McHome(Main& m) : HasMain(&m) {
     button(mcBtnAbout, "mcBtnAbout", "", 2, 170, 170);
     btnTutorial_mc->setVisible(false);
 
-    settings_mc = panelClip("settings_mc");
+    settings_mc = std::make_shared<McSettings>(m, *black_mc, [this] { backPress(); });
     about_mc = panelClip("about_mc");
     account_mc = panelClip("account_mc");
     addChild(settings_mc);

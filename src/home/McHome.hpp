@@ -1,5 +1,6 @@
 #pragma once
 #include "core/HasMain.hpp"
+#include "home/McSettings.hpp"
 #include "runtime/Clip.hpp"
 
 #include <memory>
@@ -9,6 +10,7 @@
 class McBtn;
 class McExtImg;
 class McTitle;
+
 
 // The home screen. Until the home screens are built it is a finished-looking placeholder: the menu
 // background, the title and the main menu with its buttons (not yet wired), and a short intro on a
@@ -22,7 +24,8 @@ public:
     std::shared_ptr<McTitle> mcTitle;
     std::shared_ptr<rt::Clip> alpha_mc;  // the full-screen tap layer, visible once the intro has ended
     std::shared_ptr<rt::Clip> black_mc;  // the main menu panel, hidden while the menu is closed
-    std::shared_ptr<rt::Clip> settings_mc, about_mc, account_mc;
+    std::shared_ptr<McSettings> settings_mc;
+    std::shared_ptr<rt::Clip> about_mc, account_mc;
     std::shared_ptr<McBtn> mcBtnStart, mcBtnDecks, btnTutorial_mc, mcBtnAccount, mcBtnSettings, mcBtnAbout;
 
     // A full start plays the intro and then calls nextInit of Main; onlyShow shows the screen at once.

@@ -133,3 +133,4 @@ void ServerFunctions::resultHandler(const std::string& body) {
 void ServerFunctions::toast(const std::string& text) {
     if (main.toast_mc) main.toast_mc->show(text);
 }
+

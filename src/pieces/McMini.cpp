@@ -109,7 +109,8 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
 }
 
 McMini::~McMini() {
-    offInput();
+    alive_.reset();
+    offInput(false);
     if (main) {
         main->sched().unscheduleTarget(this);
         killAnimations();
@@ -456,6 +457,7 @@ void McMini::portraitArrived(uint64_t gen, const rt::BitmapDataPtr& data) {
     portrait_->setData(data);
     portrait_->setPosition(std::floor(-data->width() / 2.0 + 0.5), std::floor(-data->height() / 2.0 + 0.5));
     compose();
+    if (miniMode == kModeEditor) setVisible(true);  // a deck-editor tile shows once its picture is here
 }
 
 void McMini::portraitFailed(uint64_t gen) {

@@ -175,6 +175,9 @@ public:
     bool isKnownCardId(const std::string& id) const;
     static int weaponAttackOf(const Main* m, const std::string& sIdWeapon);
 
+    // At most one copy in a deck: every card of sex "f", and c8, z2, z9, b9, z11, z14.
+    bool isSingleCopy() const;
+
     // --- inspection
     unsigned snapshotCount() const { return snapshotCount_; }  // snapshots built so far
     bool hasPortrait() const { return portrait_ && portrait_->data(); }
@@ -222,7 +225,9 @@ private:
     void startDeathPicture(); // gravestone, fade, removal
     void killAnimations();
     // Input bookkeeping: every listener the piece registered, so that each can be removed exactly.
-    void offInput();
+    // Without the stage's (a piece destroyed with the tree leaves the stage alone; those listeners
+    // then do nothing).
+    void offInput(bool withStage = true);
     void listenStageUp(void (McMini::*handler)());
     void listenLeave(void (McMini::*handler)());
     void listenMoves(void (McMini::*handler)());

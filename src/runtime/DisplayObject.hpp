@@ -3,6 +3,7 @@
 #include "runtime/Filters.hpp"
 #include "runtime/Geometry.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,6 +124,11 @@ public:
     void setCacheAsBitmap(bool on);
     bool cacheAsBitmap() const { return cache_ != nullptr; }
 
+    // --- life
+    // Runs `fn` when the node is destroyed. One hook per key: a later call with the same key
+    // replaces the earlier hook.
+    void onDestroyed(const void* key, std::function<void()> fn);
+
 protected:
     // Own content (not children): drawn in local space, and its bounds. drawSelf paints with the
     // node's opacity, RenderContext::alphaOf(cr) (runtime/RenderContext.hpp).
@@ -140,7 +146,9 @@ private:
     void clearStageSilently();
     void markOwnStageDirty();
     // Geometric pick: with `flags` the touch flags decide the target; without, any hit answers this.
-    DisplayObject* pick(Point parentPoint, const Matrix& parentToStage, Point stagePoint, bool flags);
+    // `asMask`: this node is tested as another's mask.
+    DisplayObject* pick(Point parentPoint, const Matrix& parentToStage, Point stagePoint, bool flags,
+                        bool asMask = false);
     DisplayObject* hitTestLocal(Point parentPoint, const Matrix& parentToStage, Point stagePoint);
     void renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const;
     // This node at `toDevice` (its own transform, visibility and alpha already applied by the
@@ -175,6 +183,7 @@ private:
     DisplayObject* maskOwner_ = nullptr;  // the node this one masks
     ListenerId nextListenerId_ = 1;
     std::unique_ptr<DrawCache> cache_;
+    std::vector<std::pair<const void*, std::function<void()>>> destroyHooks_;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

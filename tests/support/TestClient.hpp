@@ -112,6 +112,7 @@ public:
         e.exitApp = [this] { ++exitCalls; };
         e.placeWindow = [this](double x, double y, double w, double h) { placements.push_back({x, y, w, h}); };
         e.openUrl = [this](const std::string& u) { openedUrls.push_back(u); };
+        e.setWindowTitle = [this](const std::string& t) { windowTitles.push_back(t); };
         return e;
     }
 
@@ -233,6 +234,7 @@ public:
     std::shared_ptr<Main> main;
     int exitCalls = 0;
     std::vector<std::string> openedUrls;
+    std::vector<std::string> windowTitles;
     struct Placement { double x, y, w, h; };
     std::vector<Placement> placements;
 };
