@@ -38,33 +38,44 @@ export UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 run_suite sanitizer build-asan -DKV_SANITIZE=ON -DKV_BENCH=OFF
 
-# Fuzz targets (clang's libFuzzer only): each runs briefly on its seed corpus.
+# Fuzz targets (clang's libFuzzer), each for a short bounded time on a copy of its seeds.
+fuzz_summary="fuzz: skipped (no clang++)"
+run_fuzz() {  # target, seed folder, label
+  local target=$1 seeds=$2 label=$3 corpus runs
+  corpus=$(mktemp -d)
+  cp "$seeds"/* "$corpus"/
+  echo "=== fuzz: $label, 20 s"
+  if timeout 120 ./build-fuzz/"$target" -max_total_time=20 -timeout=10 -rss_limit_mb=2560 -close_fd_mask=2 \
+       -artifact_prefix=build-fuzz/ "$corpus" >build-fuzz/"$target".log 2>&1; then
+    runs=$(grep -oE 'Done [0-9]+ runs' build-fuzz/"$target".log | grep -oE '[0-9]+')
+    fuzz_summary="$fuzz_summary; $label: ${runs:-?} inputs tried, no fault"
+  else
+    tail -n 40 build-fuzz/"$target".log
+    fuzz_summary="$fuzz_summary; $label FAILED (inputs in build-fuzz/)"
+    status=1
+  fi
+  rm -rf "$corpus"
+}
 if command -v clang++ >/dev/null 2>&1; then
   echo "=== fuzz build (build-fuzz)"
   mkdir -p build-fuzz
-  if CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKV_TESTS=OFF -DKV_BENCH=OFF -DKV_FUZZ=ON \
-       >build-fuzz/configure.log 2>&1 &&
-     cmake --build build-fuzz --target fuzz_server_request -- -j "$jobs"; then
-    corpus=build-fuzz/corpus-server-request
-    mkdir -p "$corpus" && cp server/fuzz/corpus/* "$corpus"/
-    if ./build-fuzz/server/fuzz_server_request -max_total_time=15 -max_len=4096 "$corpus" 2>build-fuzz/fuzz-server.log; then
-      echo "fuzz_server_request: $(grep -E '^Done [0-9]+ runs' build-fuzz/fuzz-server.log | tail -n 1)"
-    else
-      tail -n 40 build-fuzz/fuzz-server.log
-      echo "=== fuzz_server_request FAILED"
-      status=1
-    fi
+  if cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >build-fuzz/configure.log 2>&1 &&
+     cmake --build build-fuzz -- -j "$jobs"; then
+    fuzz_summary="fuzz"
+    run_fuzz fuzz_picture fuzz/seeds "picture decoding"
+    run_fuzz fuzz_server_request fuzz/seeds-server "server request reading"
   else
-    echo "=== fuzz build FAILED"
+    cat build-fuzz/configure.log
+    fuzz_summary="fuzz: build FAILED"
     status=1
   fi
-else
-  echo "=== fuzz: clang++ not found, skipped"
+  echo "$fuzz_summary"
 fi
 
 echo "=== summary"
 for dir in build build-asan; do
   [ -f "$dir/ctest.log" ] && echo "$dir: $(grep -E 'tests passed|tests failed' "$dir/ctest.log" | tail -n 1)"
 done
+echo "$fuzz_summary"
 if [ $status -eq 0 ]; then echo "=== all tests passed"; else echo "=== FAILURES (see above)"; fi
 exit $status

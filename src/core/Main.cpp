@@ -320,7 +320,9 @@ void Main::onActivate() {
     env.sched->unschedule(this, kQuit);
     if (initStep >= 8) {
         if (adMob && !(game_mc && game_mc->visible())) adMob->showBanner();
-        if (!(ss_mc && ss_mc->league_mc->visible())) setFPS("hight");
+        // the league wait view keeps its low frame rate only while the match setup screen shows it
+        const bool leagueWait = ss_mc && ss_mc->visible() && ss_mc->league_mc->visible();
+        if (!leagueWait) setFPS("hight");
     }
     isActive = true;
 }

@@ -21,3 +21,5 @@ void McBg::show() {
 }
 
 void McBg::hide() { setVisible(false); }
+
+void McBg::loadPicture() { imgBg->imgLoad("content/bg.rys"); }

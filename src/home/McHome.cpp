@@ -3,6 +3,7 @@
 #include "battle/McVoices.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
+#include "core/McBg.hpp"
 #include "core/McBtn.hpp"
 #include "core/McExtImg.hpp"
 #include "core/McInfo.hpp"
@@ -163,8 +164,7 @@ void McHome::finishIntro() {
     introPlaying_ = false;
     setY(-main->heightMod);
     main->sQuality(false);
-    alpha_mc->setVisible(true);
-    setMenuOpen(true);
+    alpha_mc->setVisible(true);  // the menu stays closed: the first tap opens it
     main->nextInit();
 }
 
@@ -174,6 +174,8 @@ void McHome::hide() {
 }
 
 void McHome::setMenuOpen(bool open) {
+    // the screens behind the menu share this background; a battle unloads it
+    if (open && main->bg_mc) main->bg_mc->loadPicture();
     black_mc->setVisible(open);
     black_mc->setScaleY(1);
     btnTutorial_mc->setVisible(open);

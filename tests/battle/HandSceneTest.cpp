@@ -353,4 +353,25 @@ TEST(Show, OpensAFreshDuelAfterAnEarlierOne) {
     EXPECT_TRUE(b.main().so->gameInProgress());
 }
 
+TEST(Show, TheResultScreenEndsTheBattleInTheStore) {
+    struct Case { const char* result; const char* jingle; } cases[] = {
+        {"win", "sfx/win.sfx"}, {"lose", "sfx/lose.sfx"}, {"draw", nullptr}, {"error", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        BattleClient b(waiting());
+        b.toPlay();
+        ASSERT_TRUE(b.main().so->gameInProgress());
+        const std::string r = c.result;
+        if (r == "win") b.game().gameOverWin();
+        if (r == "lose") b.game().gameOverLose();
+        if (r == "error") b.game().gameOverError();
+        if (r == "draw") b.main().gr_mc->show("draw", 66, 0);
+        b.advance(0.2);
+        EXPECT_EQ(b.main().gr_mc->result, r);
+        EXPECT_FALSE(b.main().so->gameInProgress());
+        EXPECT_EQ(b.client.plays("sfx/win.sfx") + b.client.plays("sfx/lose.sfx"), c.jingle ? 1 : 0);
+        if (c.jingle) EXPECT_EQ(b.client.plays(c.jingle), 1);
+    }
+}
+
 }  // namespace

@@ -126,6 +126,17 @@ TEST(JuxRandom, ClientsKeepTheirOwnSequences) {
     EXPECT_NE(sa, sc);
 }
 
+TEST(JuxRandom, WithoutASeedClientsOnOneClockDrawApart) {
+    AdjustableClock clock;  // the same wall and monotonic time for both
+    Jux a(clock), b(clock);
+    std::vector<int> sa, sb;
+    for (int i = 0; i < 8; ++i) {
+        sa.push_back(a.randRange(0, 1'000'000));
+        sb.push_back(b.randRange(0, 1'000'000));
+    }
+    EXPECT_NE(sa, sb);
+}
+
 TEST(JuxRandom, ShuffleGivesEveryOrder) {
     AdjustableClock clock;
     Jux jux(clock, 9);

@@ -171,15 +171,20 @@ TEST(BackKey, TwiceOnTheBareHomeScreenOpensAndClosesTheQuitQuestion) {
     TestClient c;
     Main& m = c.startAtHome();
     ASSERT_EQ(m.initStep, 10u);
-    ASSERT_TRUE(m.home_mc->isMenuOpen());
-    c.stage.keyDown(rt::Key::Back);  // closes the menu
-    EXPECT_FALSE(m.home_mc->isMenuOpen());
+    // the start ends with the tap layer and the menu closed: the first back key asks to quit
+    ASSERT_TRUE(m.home_mc->alpha_mc->visible());
+    ASSERT_FALSE(m.home_mc->isMenuOpen());
     c.stage.keyDown(rt::Key::Back);
     EXPECT_EQ(m.info_mc->info, "quit");
     c.advance(0.31);
     EXPECT_TRUE(m.info_mc->isOpen());
     c.stage.keyDown(rt::Key::Back);
     EXPECT_FALSE(m.info_mc->visible());
+    // the first tap opens the menu, the back key closes it again
+    c.press(*m.home_mc->alpha_mc);
+    EXPECT_TRUE(m.home_mc->isMenuOpen());
+    c.stage.keyDown(rt::Key::Back);
+    EXPECT_FALSE(m.home_mc->isMenuOpen());
     // a server notice over the bare home screen gives way to the quit question
     m.info_mc->show({"info", "1", "Notice", "g", "OK", ""});
     c.stage.keyDown(rt::Key::Back);
