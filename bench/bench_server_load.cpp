@@ -2,6 +2,7 @@
 // the client's rates for a bounded time. Reports reply times (p50, p99, max), requests served and
 // the server's CPU use.
 //   ./build/bench_server_load [--duels 1000] [--seconds 30] [--workers 48] [--threads 16]
+#include "support/InProcessServer.hpp"
 #include "support/ServerProcess.hpp"
 
 #include "core/CryptoCode.hpp"
@@ -28,23 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Form = std::map<std::string, std::string>;
 
-std::string encode(const Form& f) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (const auto& [k, v] : f) {
-        if (!out.empty()) out += '&';
-        out += k + "=";
-        for (unsigned char c : v) {
-            if (std::isalnum(c) || c == '-' || c == '_' || c == '.') out += static_cast<char>(c);
-            else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-        }
-    }
-    return out;
-}
+std::string encode(const Form& f) { return kvtest::InProcessServer::encode(rt::FormFields(f.begin(), f.end())); }
 
 double cpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
