@@ -9,7 +9,7 @@
 #include "runtime/NodeTween.hpp"
 #include "runtime/Scheduler.hpp"
 
-McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent) {
+McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent), sched_(parent.main->sched()) {
     setName("enemyVoice_mc");
     mcCloud = std::make_shared<McVoiceCloud>();
     mcCloud->setName("mcCloud");
@@ -20,9 +20,7 @@ McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent) {
     setVisible(false);
 }
 
-McEnemyVoice::~McEnemyVoice() {
-    if (game.main) game.main->sched().unscheduleTarget(this);
-}
+McEnemyVoice::~McEnemyVoice() { sched_.unscheduleTarget(this); }
 
 void McEnemyVoice::show(unsigned nrVoice) {
     if (!McVoiceCloud::isMessage(nrVoice)) {
@@ -30,7 +28,7 @@ void McEnemyVoice::show(unsigned nrVoice) {
         return;
     }
     Main& m = *game.main;
-    rt::Scheduler& s = m.sched();
+    rt::Scheduler& s = sched_;
     // A new message takes over from the last one, also from a fade already under way.
     s.killTweensOf(this);
     s.killTweensOf(mcCloud.get());
@@ -47,5 +45,5 @@ void McEnemyVoice::show(unsigned nrVoice) {
         }
     }
     s.unschedule(this, kFade);
-    s.schedule(this, kFade, kShown, [this] { rt::tweenOf(game.main->sched(), *this, kFadeTime).alpha(0); });
+    s.schedule(this, kFade, kShown, [this] { rt::tweenOf(sched_, *this, kFadeTime).alpha(0); });
 }

@@ -2,6 +2,10 @@
 #include "runtime/Clip.hpp"
 
 #include <memory>
+
+namespace rt {
+class Scheduler;
+}
 #include <string>
 
 class McGame;
@@ -20,4 +24,7 @@ public:
 
     static constexpr const char* kFade = "fadeCloud";
     static constexpr double kX = 470, kY = 150, kShown = 2.0, kFadeTime = 0.3;
+
+private:
+    rt::Scheduler& sched_;  // outlives the widget, which goes with the battle screen's children
 };

@@ -32,7 +32,7 @@ std::shared_ptr<rt::Shape> wave(double r) {
 
 }  // namespace
 
-McVoice::McVoice(McGame& parent) : game(parent) {
+McVoice::McVoice(McGame& parent) : game(parent), sched_(parent.main->sched()) {
     setName("voice_mc");
     mcMegafon = std::make_shared<rt::Clip>(2);
     mcMegafon->setName("mcMegafon");
@@ -54,19 +54,17 @@ McVoice::McVoice(McGame& parent) : game(parent) {
     mcMegafon->on(rt::EventType::MouseDown, [this](rt::Event&) { pressed(); });
 }
 
-McVoice::~McVoice() {
-    if (game.main) game.main->sched().unscheduleTarget(this);
-}
+McVoice::~McVoice() { sched_.unscheduleTarget(this); }
 
 void McVoice::stopAnimations() {
-    rt::Scheduler& s = game.main->sched();
+    rt::Scheduler& s = sched_;
     for (rt::DisplayObject* d : {static_cast<rt::DisplayObject*>(this), static_cast<rt::DisplayObject*>(mcMegafon.get()),
                                  static_cast<rt::DisplayObject*>(t1.get()), static_cast<rt::DisplayObject*>(t2.get())})
         s.killTweensOf(d);
 }
 
 void McVoice::show(bool isAnim) {
-    rt::Scheduler& s = game.main->sched();
+    rt::Scheduler& s = sched_;
     stopAnimations();
     setVisible(true);
     bringToFront();

@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace rt {
+class Scheduler;
+}
+
 class McGame;
 
 // The megaphone button at the lower left of the battle screen: opens the voice picker, and is
@@ -26,6 +30,7 @@ public:
     static constexpr double kX = -56, kFromX = -130, kY = 972;
 
 private:
+    rt::Scheduler& sched_;  // outlives the widget, which goes with the battle screen's children
     void pressed();
     void stopAnimations();
 };
