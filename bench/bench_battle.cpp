@@ -81,6 +81,53 @@ BENCHMARK(BM_BattleFrameFullBoardAndHand)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
+// One frame of the full board while an attack runs: the clock moves 1/40 s, the tweens of the lunge,
+// the recoil, the hit marker and the redraws step, and the whole window is drawn. A new attack starts
+// whenever the last one has ended, so every frame has one running.
+void BM_BattleFrameWithFight(benchmark::State& state) {
+    FullBattle fb;
+    if (!placeWindow(state, fb)) return;
+    McGame& g = fb.b.game();
+    rt::Stage& stage = fb.b.client.stage;
+    rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
+    unsigned fights = 0;
+    auto startFight = [&] {
+        McMini* a = g.fields_array[9]->mini_mc.get();
+        McMini* t = g.fields_array[5]->mini_mc.get();
+        if (!a || !t) return false;
+        // both kept alive so the scene stays the same
+        a->updateParams("add", 0, "add", 50);
+        t->updateParams("add", 0, "add", 50);
+        a->actionCount = 0;
+        a->fight(g.fields_array[5].get());
+        ++fights;
+        return true;
+    };
+    if (!startFight()) {
+        state.SkipWithError("no pieces to fight");
+        return;
+    }
+    double sinceStart = 0;
+    for (auto _ : state) {
+        if (sinceStart >= 1.0) {
+            startFight();
+            sinceStart = 0;
+        }
+        fb.b.advance(1.0 / 40);
+        sinceStart += 1.0 / 40;
+        stage.renderIfNeeded(target);
+        benchmark::ClobberMemory();
+    }
+    state.counters["fights"] = fights;
+}
+BENCHMARK(BM_BattleFrameWithFight)
+    ->Arg(1024)
+    ->Arg(952)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
 // One 1/40 s frame of play: the clock moves (the turn timer runs), a hand card rises and sinks
 // without end, and the frame is drawn as far as it changed.
 void BM_BattleFrameTimerAndCardTween(benchmark::State& state) {

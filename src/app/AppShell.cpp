@@ -5,6 +5,7 @@
 #include "runtime/AppLoop.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Config.hpp"
+#include "runtime/CurlHttpClient.hpp"
 #include "runtime/FileLoader.hpp"
 #include "runtime/FontCheck.hpp"
 #include "runtime/HttpClient.hpp"
@@ -128,6 +129,7 @@ bool AppShell::build(const AppPaths& paths, std::string* error) {
     loop_ = std::make_unique<rt::AppLoop>(*stage_, *sched_, *clock_);
     loop_->setWindow(window_.get());
     loop_->setSound(sound_.get());
+    http_ = std::make_unique<rt::CurlHttpClient>();
     loop_->setHttp(http_.get());
     return true;
 }
@@ -154,6 +156,7 @@ AppEnv AppShell::env() {
     if (window_) {
         rt::SdlWindow* w = window_.get();
         e.placeWindow = [w](double x, double y, double width, double height) { w->place(x, y, width, height); };
+        e.setWindowTitle = [w](const std::string& title) { w->setTitle(title); };
         e.openUrl = [](const std::string& url) {
             if (isWebAddress(url) && SDL_OpenURL(url.c_str()) != 0)
                 std::fprintf(stderr, "kolvena: cannot open %s: %s\n", url.c_str(), SDL_GetError());

@@ -34,9 +34,11 @@ struct AppEnv {
     int desktopWidth = 1920;               // the desktop screen, for window placement
     int desktopHeight = 1080;
     std::string dataDir = ".";             // this player's own data folder (the store lives here)
-    uint64_t randomSeed = 0;               // 0: seed from the clock
+    uint64_t randomSeed = 0;               // 0: seed from the system's entropy; tests give one
     std::function<void()> exitApp;         // ends the process (the app) or records the call (tests)
     // Places the desktop window (x, y, width, height in screen pixels).
     std::function<void(double, double, double, double)> placeWindow;
+    // Names the desktop window (absent headless and in tests).
+    std::function<void(const std::string&)> setWindowTitle;
     std::function<void(const std::string&)> openUrl;  // opens an address in the browser
 };

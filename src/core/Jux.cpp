@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+#include <random>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -17,7 +18,12 @@ Jux::Jux(const rt::Clock& clock, uint64_t seed)
     : clock_(clock),
       wallStartMs_(static_cast<double>(clock.wallMillis())),
       monoStartMs_(clock.now() * 1000.0),
-      engine_(seed != 0 ? seed : static_cast<uint64_t>(clock.wallMillis()) ^ 0x9E3779B97F4A7C15ull) {}
+      engine_(seed != 0 ? seed : entropySeed()) {}
+
+uint64_t Jux::entropySeed() {
+    std::random_device rd;
+    return (static_cast<uint64_t>(rd()) << 32) ^ rd();
+}
 
 double Jux::getCurrentTime() const {
     return wallStartMs_ + (clock_.now() * 1000.0 - monoStartMs_);
@@ -84,7 +90,9 @@ double Jux::distance2points(double x1, double x2, double y1, double y2) {
 }
 
 double Jux::angle2points(double x1, double y1, double x2, double y2) {
-    return std::atan2(y2 - y1, x2 - x1) * 180.0 / kPi + 90.0;
+    // atan2 answers -180 for a negative zero height; that direction is 270 in (-90, 270].
+    const double deg = std::atan2(y2 - y1, x2 - x1) * 180.0 / kPi + 90.0;
+    return deg <= -90.0 ? deg + 360.0 : deg;
 }
 
 rt::Point Jux::getPolarPoint(rt::Point start, double degrees, double distance, bool roundValues) {

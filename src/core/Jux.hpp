@@ -24,8 +24,8 @@ public:
     // Uniform random number in [0, 1). Tests may install a scripted source.
     using RandomSource = std::function<double()>;
 
-    // `seed` 0 seeds from the clock's wall time.
-    Jux(const rt::Clock& clock, uint64_t seed = 0);
+    Jux(const rt::Clock& clock, uint64_t seed = 0);  // seed 0: from the system's entropy
+    static uint64_t entropySeed();
 
     // --- time base
     // Wall-clock milliseconds fixed at construction plus the monotonic time elapsed since then:

@@ -12,6 +12,8 @@ public:
     std::shared_ptr<McExtImg> imgBg;
     void show();
     void hide();
+    // Loads "content/bg.rys" unless the picture is already there or on its way.
+    void loadPicture();
     // The y at which it shows: the top of the visible area on 9:16, up to 260 higher on 3:4.
     static double showY(int heightMod, double dif169);
 };

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +57,17 @@ const char* typeTag(const nlohmann::json& v) {
     if (v.is_string()) return "text";
     if (v.is_array()) return "array";
     return "json";
+}
+
+// The same value with every text made valid UTF-8: a broken byte sequence becomes U+FFFD, so the
+// value can always be written as JSON (and reads back as what the game keeps in memory).
+SO::Value validUtf8(SO::Value v) {
+    try {
+        (void)v.dump();
+        return v;
+    } catch (const nlohmann::json::exception&) {
+        return SO::Value::parse(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
 }
 
 bool isDamageCode(int rc) {
@@ -214,6 +226,7 @@ void SO::setBusyTimeout(int ms) {
 
 bool SO::commit(std::vector<std::pair<std::string, Value>> changes) {
     for (auto& [k, v] : changes) {
+        v = validUtf8(std::move(v));
         stored_[k] = v;
         pending_[k] = std::move(v);
     }
@@ -234,14 +247,20 @@ bool SO::commit(std::vector<std::pair<std::string, Value>> changes) {
                                 -1, &st, nullptr) == SQLITE_OK;
         if (!ok) err = sqlite3_errmsg(db_);
     }
-    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
-        const std::string text = it->second.dump();
-        sqlite3_bind_text(st, 1, it->first.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, typeTag(it->second), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 3, text.c_str(), -1, SQLITE_TRANSIENT);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        if (!ok) err = sqlite3_errmsg(db_);
-        sqlite3_reset(st);
+    try {
+        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+            const std::string text = it->second.dump();
+            sqlite3_bind_text(st, 1, it->first.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, typeTag(it->second), -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, text.c_str(), -1, SQLITE_TRANSIENT);
+            ok = sqlite3_step(st) == SQLITE_DONE;
+            if (!ok) err = sqlite3_errmsg(db_);
+            sqlite3_reset(st);
+        }
+    } catch (const std::exception& e) {
+        // Whatever goes wrong inside the transaction, it is rolled back below and the store stays usable.
+        ok = false;
+        err = e.what();
     }
     sqlite3_finalize(st);
     if (ok) {
@@ -372,6 +391,17 @@ void SO::openDefaults() {
         }
     }
 
+    // Rows salvaged from a damaged file live only in memory until they are written to the new one.
+    if (recovered_) {
+        std::set<std::string> inBatch;
+        for (const auto& [k, v] : batch) inBatch.insert(k);
+        for (const auto& [k, v] : stored_) {
+            if (inBatch.count(k) || v.is_null()) continue;
+            auto m = mem_.find(k);
+            batch.emplace_back(k, m != mem_.end() ? m->second : v);
+        }
+    }
+
     commit(std::move(batch));
 
     // A battle left running when the app last ended counts as lost.
@@ -404,6 +434,7 @@ std::string SO::text(const char* key) const {
 }
 
 bool SO::setProp(const char* key, Value v) {
+    v = validUtf8(std::move(v));
     mem_[key] = v;
     return commit({{key, std::move(v)}});
 }

@@ -34,6 +34,8 @@ int64_t RealClock::wallMillis() const {
         .count();
 }
 
+VirtualClock::VirtualClock() : wallStart_(RealClock().wallMillis()) {}
+
 VirtualClock::VirtualClock(int64_t wallStartMillis) : wallStart_(wallStartMillis) {}
 
 int64_t VirtualClock::wallMillis() const { return wallStart_ + static_cast<int64_t>(std::llround(now_ * 1000.0)); }

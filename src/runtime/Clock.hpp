@@ -44,7 +44,8 @@ private:
 // interleave exactly as they would in real time.
 class VirtualClock final : public Clock {
 public:
-    explicit VirtualClock(int64_t wallStartMillis = 1'800'000'000'000);
+    VirtualClock();  // wall time starts from the real wall clock
+    explicit VirtualClock(int64_t wallStartMillis);  // wall time starts where a test fixes it
     double now() const override { return now_; }
     int64_t wallMillis() const override;
     void advance(double seconds);

@@ -111,7 +111,10 @@ bool SdlWindow::pollEvents() {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize();
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
-            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onActive_) onActive_(false);
+            else if (e.window.event == SDL_WINDOWEVENT_SHOWN && !shownOnce_ && onActive_) {
+                shownOnce_ = true;  // the app comes to the front when its window first shows
+                onActive_(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onActive_) onActive_(false);
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED && onActive_) onActive_(true);
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -38,7 +38,8 @@ public:
     // Moves and sizes the window (screen pixels).
     void place(double x, double y, double width, double height);
     void setTitle(const std::string& title);
-    // Minimising the window counts as sending the app to the background, restoring it as coming back.
+    // The window's first showing counts as the app coming to the front; minimising it as sending the
+    // app to the background, restoring it as coming back.
     void setActiveHandler(std::function<void(bool active)> h) { onActive_ = std::move(h); }
     // The size of the desktop the window opened on.
     int desktopWidth() const { return deskW_; }
@@ -56,6 +57,7 @@ private:
     int deskW_ = 1920, deskH_ = 1080;
     bool closeRequested_ = false;
     bool exposed_ = true;  // the screen needs the last frame again
+    bool shownOnce_ = false;
     Cursor shown_ = Cursor::Default;
     SDL_Cursor* hand_ = nullptr;
     std::function<void(bool)> onActive_;

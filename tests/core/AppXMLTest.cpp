@@ -81,7 +81,11 @@ TEST(AppXMLShipped, EveryRuleIdWithBothDescriptions) {
     EXPECT_GT(pl.getCardAttack("w12"), 0u);  // the shield takes attack away
     EXPECT_GT(pl.getCardHealth("w12"), 0u);
     EXPECT_GT(pl.getCardAttack("w13"), 0u);  // so does the muzzle
-    for (const char* animal : {"a9", "b1", "c1"}) EXPECT_EQ(pl.getCardSex(animal), "a") << animal;
+    // The sexes the target rules and the single-copy rule of the deck editor build on.
+    const std::pair<const char*, const char*> sexes[] = {
+        {"a9", "a"}, {"b1", "a"}, {"c1", "a"}, {"b7", "f"}, {"d6", "f"}, {"a4", "f"},
+        {"b4", "o"}, {"a2", "m"}, {"a8", "m"}, {"c5", "m"}, {"d8", "m"}};
+    for (auto [id, sex] : sexes) EXPECT_EQ(pl.getCardSex(id), sex) << id;
     // Every card of the starter deck is open from the start.
     std::string deck = SO::starterDeck();
     for (size_t p = 0, q; p < deck.size(); p = q + 1) {

@@ -48,8 +48,14 @@ TEST(JuxValueEquivalent, MapsLinearlyAndClampsInBothDirections) {
 
 TEST(JuxGeometry, AnglesRunClockwiseFromUp) {
     struct Case { double x2, y2, deg; } cases[] = {{0, -10, 0}, {10, 0, 90}, {0, 10, 180}, {-10, 0, 270},
-                                                   {10, -10, 45}, {-10, -10, -45}};
-    for (auto c : cases) EXPECT_NEAR(Jux::angle2points(0, 0, c.x2, c.y2), c.deg, 1e-9) << c.x2 << "," << c.y2;
+                                                   {10, -10, 45}, {-10, -10, -45}, {-10, -0.0, 270},
+                                                   {-10, 1e-12, 270}};
+    for (auto c : cases) {
+        const double a = Jux::angle2points(0, 0, c.x2, c.y2);
+        EXPECT_NEAR(a, c.deg, 1e-9) << c.x2 << "," << c.y2;
+        EXPECT_GT(a, -90.0);  // always within (-90, 270]
+        EXPECT_LE(a, 270.0);
+    }
 }
 
 TEST(JuxGeometry, PolarPointAndDistance) {
@@ -124,6 +130,17 @@ TEST(JuxRandom, ClientsKeepTheirOwnSequences) {
     for (int i = 0; i < 50; ++i) sc.push_back(c2.randRange(0, 1000));
     EXPECT_EQ(sa, sb);
     EXPECT_NE(sa, sc);
+}
+
+TEST(JuxRandom, WithoutASeedClientsOnOneClockDrawApart) {
+    AdjustableClock clock;  // the same wall and monotonic time for both
+    Jux a(clock), b(clock);
+    std::vector<int> sa, sb;
+    for (int i = 0; i < 8; ++i) {
+        sa.push_back(a.randRange(0, 1'000'000));
+        sb.push_back(b.randRange(0, 1'000'000));
+    }
+    EXPECT_NE(sa, sb);
 }
 
 TEST(JuxRandom, ShuffleGivesEveryOrder) {

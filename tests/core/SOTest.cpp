@@ -1,7 +1,10 @@
 #include "ServicesFixture.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <functional>
 #include <thread>
 
 using kvtest::Client;
@@ -63,6 +66,17 @@ TEST(SOFirstOpen, DeviceIdIsMadeOnceAndKept) {
     EXPECT_LE(suffix, 999);
     client.clock.advance(5);
     EXPECT_EQ(client.openStore().alternativeID(), id);
+}
+
+TEST(SOFirstOpen, AFreshDeviceIdCarriesTheRealTimeOfItsMaking) {
+    const int64_t before = rt::RealClock().wallMillis();
+    Client client("pl", "win", 0);
+    const std::string id = client.openStore().alternativeID();
+    const int64_t after = rt::RealClock().wallMillis();
+    ASSERT_EQ(id.rfind("id", 0), 0u);
+    const std::string millis = id.substr(2, id.size() - 5);
+    EXPECT_GE(std::stoll(millis), before) << id;
+    EXPECT_LE(std::stoll(millis), after) << id;
 }
 
 TEST(SOFirstOpen, NotifyDefaultsFollowWhatIsStored) {
@@ -337,6 +351,77 @@ TEST(SOWriteFailure, AnUnopenableFolderIsReported) {
     EXPECT_FALSE(so.setIsMusic(false));
     EXPECT_FALSE(so.isMusic());  // kept in memory for the run
     EXPECT_EQ(so.sId(), "clear");
+}
+
+
+TEST(SOText, InvalidUtf8IsStoredReplacedAndTheStoreStaysUsable) {
+    struct Case { const char* what; std::function<bool(SO&)> set; std::function<std::string(SO&)> get; } cases[] = {
+        {"sId", [](SO& so) { return so.setSId("ab\xff" "cd"); }, [](SO& so) { return so.sId(); }},
+        {"addB5", [](SO& so) { return so.setAddB5("\xc3"); }, [](SO& so) { return so.addB5(); }},
+        {"deck name", [](SO& so) { return so.setName(1, "Moja \xe2\x82 talia"); }, [](SO& so) { return so.getName(1); }},
+        {"generic write", [](SO& so) { return so.write("gcmID", "x\xc0\xaf"); },
+         [](SO& so) { return so.read("gcmID")->get<std::string>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Client client;
+        SO& so = client.openStore();
+        EXPECT_TRUE(c.set(so));
+        EXPECT_FALSE(so.writeFailed());
+        const std::string kept = c.get(so);
+        // the broken bytes are replaced by U+FFFD (or, in a deck name, dropped): the text is valid UTF-8
+        EXPECT_NO_THROW((void)nlohmann::json(kept).dump()) << kept;
+        EXPECT_TRUE(kept.find("\xef\xbf\xbd") != std::string::npos || std::string(c.what) == "deck name") << kept;
+        EXPECT_TRUE(so.setIsMusic(false));  // later writes still work
+        EXPECT_EQ(so.uncommittedChanges(), 0u);
+        SO& again = client.openStore();
+        EXPECT_EQ(c.get(again), kept);
+        EXPECT_FALSE(again.isMusic());
+    }
+}
+
+TEST(SODamage, SalvagedRowsAreWrittenToTheNewFile) {
+    Client client;
+    std::string v4vc;
+    {
+        SO& so = client.openStore();
+        EXPECT_TRUE(so.setName(2, "Moja talia"));
+        EXPECT_TRUE(so.setCards(1, "a1,a2,a3"));
+        EXPECT_TRUE(so.setV4vc(250));
+        EXPECT_TRUE(so.setProposeMorale(80));
+        EXPECT_TRUE(so.setLastPlace(17));
+        EXPECT_TRUE(so.setIsSound(false));
+        client.main->so.reset();
+    }
+    // Break the pages at the end of the file (another table's) while the store's own rows stay readable.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(client.storeFile().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE filler (b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 200) INSERT INTO filler SELECT randomblob(900) FROM n;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        const auto size = std::filesystem::file_size(client.storeFile());
+        std::fstream f(client.storeFile(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(std::streamoff(size - 40000));
+        const std::string junk(30000, '\x5a');
+        f.write(junk.data(), std::streamsize(junk.size()));
+    }
+    testing::internal::CaptureStderr();
+    SO& recovered = client.openStore();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(recovered.recoveredDamagedFile());
+    EXPECT_EQ(recovered.getName(2), "Moja talia");
+
+    // The next run opens the new file, which must hold what was saved.
+    SO& so = client.openStore();
+    EXPECT_FALSE(so.recoveredDamagedFile());
+    EXPECT_EQ(so.getName(2), "Moja talia");
+    EXPECT_EQ(so.getCards(1), "a1,a2,a3");
+    EXPECT_EQ(so.v4vc(), 250u);
+    EXPECT_EQ(so.proposeMorale(), 80u);
+    EXPECT_EQ(so.lastPlace(), 17u);
+    EXPECT_FALSE(so.isSound());
 }
 
 } // namespace

@@ -132,6 +132,18 @@ TEST(VirtualClock, WallMillisFollowVirtualTime) {
     EXPECT_EQ(clock.wallMillis(), 1'002'501);
 }
 
+TEST(VirtualClock, WallTimeStartsFromTheRealOneUnlessFixed) {
+    rt::RealClock real;
+    const int64_t before = real.wallMillis();
+    rt::VirtualClock clock;
+    const int64_t after = real.wallMillis();
+    EXPECT_GE(clock.wallMillis(), before);
+    EXPECT_LE(clock.wallMillis(), after);
+    clock.advance(1.0);  // and then follows virtual time only
+    EXPECT_GE(clock.wallMillis(), before + 1000);
+    EXPECT_LE(clock.wallMillis(), after + 1000);
+}
+
 TEST(VirtualClock, AdvanceFramesStepsAndLandsExactly) {
     struct Case {
         double seconds, frame;

@@ -125,17 +125,26 @@ TEST(Lifecycle, ARepeatedActivationChangesNothing) {
     EXPECT_EQ(m.ga->events.size(), events);
 }
 
-TEST(Lifecycle, TheLeagueWaitKeepsFiveFramesAfterActivation) {
-    TestClient c(phone("AND 13"));
-    c.seedAcceptedWarning();
-    Main& m = c.start();
-    m.onActivate();
-    ASSERT_TRUE(c.runUntil([&] { return m.initStep == 10; }, 15));
-    m.ss_mc->show();
-    m.ss_mc->league_mc->setVisible(true);
-    m.onDeactivate();
-    m.onActivate();
-    EXPECT_EQ(c.stage.frameRate(), 5);
+TEST(Lifecycle, TheLeagueWaitKeepsFiveFramesAfterActivationOnlyWhileItShows) {
+    struct Case { const char* name; bool screenShown; bool leagueView; int fps; } cases[] = {
+        {"league wait on the match setup screen", true, true, 5},
+        {"match setup screen without the league wait", true, false, 40},
+        {"league view flag left set on the hidden screen", false, true, 40},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestClient c(phone("AND 13"));
+        c.seedAcceptedWarning();
+        Main& m = c.start();
+        m.onActivate();
+        ASSERT_TRUE(c.runUntil([&] { return m.initStep == 10; }, 15));
+        m.ss_mc->show();
+        m.ss_mc->league_mc->setVisible(k.leagueView);
+        if (!k.screenShown) m.ss_mc->hide();
+        m.onDeactivate();
+        m.onActivate();
+        EXPECT_EQ(c.stage.frameRate(), k.fps);
+    }
 }
 
 TEST(Lifecycle, BannerWaitsForTheAppToBeInFront) {

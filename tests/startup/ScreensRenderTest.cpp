@@ -34,6 +34,8 @@ TEST(ScreensRender, HomeDialogAndToast) {
     Main& m = c.startAtHome();
     ASSERT_EQ(m.initStep, 10u);
     c.advance(1.5);
+    c.press(*m.home_mc->alpha_mc);  // the first tap opens the menu
+    c.advance(0.3);
     EXPECT_TRUE(c.stage.saveScreenshot(shotPath(c.dataDir, "home.png")));
     m.backPress();  // closes the menu
     m.backPress();  // the quit question

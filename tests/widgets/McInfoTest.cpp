@@ -211,8 +211,7 @@ TEST_F(DialogScene, OtherLinksOpenAndTheDialogStays) {
     c.advance(2);
     EXPECT_EQ(c.exitCalls, 0);
     EXPECT_TRUE(info->isOpen());
-    // the closing button hides the notice and opens the main menu
-    m->home_mc->showHideMenu();  // close the menu first
+    // the closing button hides the notice and opens the main menu (closed at the end of the start)
     ASSERT_FALSE(m->home_mc->isMenuOpen());
     c.press(*info->mcBtn2);
     EXPECT_FALSE(info->visible());
