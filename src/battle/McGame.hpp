@@ -195,6 +195,7 @@ private:
     void cancelBattleTimers();
     void dropDragged();
     void grantTurnPointsIn(double seconds);
+    void raiseMoraleCounters();
     void endWith(const char* result);
 
     // once-per-set-up marks of the steps
