@@ -8,6 +8,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev nettle-dev libsqlite3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
   espeak-ng sox lame xvfb
 )
 

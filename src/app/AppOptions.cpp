@@ -1,5 +1,7 @@
 #include "app/AppOptions.hpp"
 
+#include "runtime/HttpAddress.hpp"
+
 #include <charconv>
 #include <cmath>
 
@@ -86,8 +88,8 @@ AppOptions::Parsed AppOptions::parse(const std::vector<std::string>& args) {
             }
         } else if (name == "--server") {
             if (takeValue()) {
-                if (value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0) o.server = value;
-                else bad("expected an http:// or https:// address");
+                if (const std::string why = rt::HttpAddress::problem(value); why.empty()) o.server = value;
+                else bad(why);
             }
         } else if (name == "--window") {
             if (takeValue() && !parseSize(value, o.windowWidth, o.windowHeight)) {

@@ -5,6 +5,7 @@
 #include "runtime/AppLoop.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Config.hpp"
+#include "runtime/CurlHttpClient.hpp"
 #include "runtime/FileLoader.hpp"
 #include "runtime/FontCheck.hpp"
 #include "runtime/HttpClient.hpp"
@@ -128,6 +129,7 @@ bool AppShell::build(const AppPaths& paths, std::string* error) {
     loop_ = std::make_unique<rt::AppLoop>(*stage_, *sched_, *clock_);
     loop_->setWindow(window_.get());
     loop_->setSound(sound_.get());
+    http_ = std::make_unique<rt::CurlHttpClient>();
     loop_->setHttp(http_.get());
     return true;
 }

@@ -66,7 +66,7 @@ private:
     std::unique_ptr<rt::FileLoader> files_;
     std::unique_ptr<rt::PictureLoader> pictures_;
     std::unique_ptr<rt::SoundBackend> sound_;
-    std::unique_ptr<rt::HttpClient> http_;  // none yet
+    std::unique_ptr<rt::HttpClient> http_;  // libcurl, pumped by the frame loop
     std::shared_ptr<rt::Stage> stage_;
     std::unique_ptr<rt::SdlWindow> window_;
     std::unique_ptr<rt::AppLoop> loop_;

@@ -3,7 +3,12 @@
 #include "battle/McBtnFinish.hpp"
 #include "battle/McChange.hpp"
 #include "battle/McDisable.hpp"
+#include "battle/McBtnSettings.hpp"
+#include "battle/McEnemyVoice.hpp"
+#include "battle/McDrunkDriver.hpp"
+#include "battle/McLucky.hpp"
 #include "battle/McGameSettings.hpp"
+#include "battle/McVoice.hpp"
 #include "battle/McVoices.hpp"
 #include "battle/McLangText.hpp"
 #include "battle/McMan.hpp"
@@ -57,9 +62,12 @@ McGame::McGame(Main& m) : HasMain(&m) {
     moraleEnemy_mc = std::make_shared<McMorale>();
     moraleEnemy_mc->setName("mcMoraleEnemy");
     points_mc = std::make_shared<McPoints>(m, "mcPoints");
-    settings_mc = std::make_shared<rt::Clip>();
-    settings_mc->setName("settings_mc");
+    settings_mc = std::make_shared<McBtnSettings>(*this);
     addChild(settings_mc);
+    voice_mc = std::make_shared<McVoice>(*this);
+    addChild(voice_mc);
+    enemyVoice_mc = std::make_shared<McEnemyVoice>(*this);
+    addChild(enemyVoice_mc);
     // the widgets, then the set-up's children and their handlers
     buildWidgets();
     buildSetupChildren();
@@ -68,6 +76,10 @@ McGame::McGame(Main& m) : HasMain(&m) {
     mcPileEnemy->on(rt::EventType::MouseDown, [this](rt::Event&) { pileToast(false); });
     arrow_mc = std::make_shared<McArrow>(this);
     addChild(arrow_mc);
+    drunkDriver_mc = std::make_shared<McDrunkDriver>();
+    addChild(drunkDriver_mc);
+    lucky_mc = std::make_shared<McLucky>(m);
+    addChild(lucky_mc);
     ammo_mc->setVisible(false);
     mcPercent->label_txt->setText(m.playerLng() == 1 ? "szansa:" : "chance:");
     mcPercent->setVisible(false);
@@ -110,6 +122,8 @@ void McGame::show() {
     for (auto* d : std::initializer_list<rt::DisplayObject*>{points_mc.get(), pointsEnemy_mc.get(), finish_mc.get(),
                                                             settings_mc.get(), mcBlack.get(), mcYourTurn.get()})
         d->setVisible(false);
+    voice_mc->hide();
+    settings_mc->hide();
     points_mc->hide();
     pointsEnemy_mc->hide();
     mcPile->hide();
@@ -229,6 +243,7 @@ void McGame::showConnectionInfo(bool isEnemyLost) {
     gameOver(true);
 }
 
+// placeholder until the battle-end notices land
 void McGame::endWith(const char* result) {
     isGameOver = true;
     if (main->info_mc) main->info_mc->hide();
@@ -243,20 +258,3 @@ void McGame::endWith(const char* result) {
 void McGame::gameOverWin() { endWith("win"); }
 void McGame::gameOverLose() { endWith("lose"); }
 void McGame::gameOverError() { endWith("error"); }
-
-// ------------------------------------------------------------------ turns (the turn flow comes later)
-
-void McGame::startTurn() {
-    if (!visible()) return;
-    main->gameConnect->myTurn = true;
-    pointsEnemy_mc->setOff();
-    if (man_mc) man_mc->setOff();
-    if (morale_mc->morale > 0 && moraleEnemy_mc->morale > 0) {
-        time_mc->show();
-        addCard();
-    }
-}
-
-void McGame::endTurn() {}
-
-void McGame::special(const std::string&, McMini*) {}

@@ -1,8 +1,12 @@
 #pragma once
+#include "battle/McBtnSettings.hpp"
 #include "core/HasMain.hpp"
 #include "runtime/Clip.hpp"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -14,9 +18,12 @@ class McBtnFinish;
 class McCard;
 class McChange;
 class McDisable;
+class McEnemyVoice;
 class McExtImg;
 class McField;
 class McLangText;
+class McLucky;
+class McDrunkDriver;
 class McMini;
 class McMorale;
 class McPercent;
@@ -26,6 +33,8 @@ class McReverse;
 class McSzalik;
 class McTime;
 class McMan;
+class McVoice;
+class McEnemyVoice;
 
 // The battle screen: the board, both hands, the widgets of a duel, and the set-up that opens each
 // duel (morale proposal, quick start, deck choice, opening hand and its exchange).
@@ -49,11 +58,15 @@ public:
     std::shared_ptr<McPile> mcPile, mcPileEnemy;
     std::shared_ptr<McTime> time_mc;
     std::shared_ptr<McBtnFinish> finish_mc;
-    std::shared_ptr<rt::Clip> settings_mc;  // the in-battle settings button
+    std::shared_ptr<McBtnSettings> settings_mc;  // the in-battle settings button
+    std::shared_ptr<McVoice> voice_mc;            // the megaphone button
+    std::shared_ptr<McEnemyVoice> enemyVoice_mc;  // the opponent's message cloud
     std::shared_ptr<McDisable> mcDisable;   // the input blocker
     std::shared_ptr<McPercent> mcPercent;   // the hit-chance label
     std::shared_ptr<McArrow> arrow_mc;
     std::shared_ptr<McMan> man_mc;  // the opponent's badge, made anew for each duel
+    std::shared_ptr<McLucky> lucky_mc;                // the lucky and unlucky scenes of chance attacks
+    std::shared_ptr<McDrunkDriver> drunkDriver_mc;    // "mcDrunkDriver": the car of z14
 
     // --- set-up state
     unsigned proposeMorale = 66;
@@ -91,6 +104,10 @@ public:
     void gameOverLose();
     void gameOverError();
     void showConnectionInfo(bool isEnemyLost = false);
+    // The server stopped changing turns: the dialog "serverError", the duel ends uncounted.
+    void showServerInfo();
+    void showEnemyGiveUp();
+    void showNoPeople(bool isEnemyNoPeople = false);
 
     // --- set-up
     void showMorale();
@@ -107,9 +124,15 @@ public:
     // The timer ran out: completes the set-up step on screen, or ends the turn.
     void timeOut();
 
-    // --- turns (as far as the set-up and the hand need them)
+    // --- turns (McGameTurn.cpp)
     void startTurn();
     void endTurn();
+    // Redraws every piece and marks the own pieces that can still act in the own turn.
+    void updateAllMinis();
+    // Every field back to its plain frame.
+    void hideFields();
+    // With an empty own pile: whether the player still has anything to fight with.
+    bool hasPeopleLeft() const;
 
     // --- hand and the opponent's cards
     void addCard(bool isNewTurn = true);
@@ -148,8 +171,41 @@ public:
     // Stops every timer and animation of the widgets: nothing of them fires on a hidden screen.
     void cancelWidgetTimers();
 
-    // What a card does beyond its values (the dying c4 leaves an a5).
+    // --- legal targets (McGameTargets.cpp)
+    // Lights the fields the dragged own piece or card token may go to in the targeting mode, and
+    // records the legal field under the test point in the piece (`setActionField`).
+    void showFields(const std::string& mode, McMini& piece, bool isThrow = false);
+    // The attacker's line for an attack on the target: d8's ability line when it goes for a woman
+    // (or has acted on while it has not hit one yet), else its attack line.
+    void attackVoice(const McMini& attacker, const McMini& target);
+    // Looks (a hit marker's variant, a projectile's spin, the order of an animation) draw from
+    // here, in [0, 1), never from the game's random source: a replay decides nothing of the game.
+    double looksRandom();
+
+    // --- replay of the opponent's actions (McGameReplay.cpp); fields are local (already mirrored),
+    // and the acting piece of a two-field operation is the one standing on `from`
+    void putEnemy(const std::string& id, unsigned field);
+    void putDriverEnemy(unsigned field);  // the first field of the row
+    void trashEnemy();
+    void giveEnemy(const std::string& id, unsigned field, int addAttack = 0, int addHealth = 0);
+    void giveWeaponEnemy(const std::string& weapon, unsigned field);
+    void moveEnemy(unsigned from, unsigned to);
+    void fightEnemy(unsigned from, unsigned to, bool isInstaKillLucky = false);
+    void stealEnemy(unsigned from, unsigned to);
+    void cureEnemy(unsigned from, unsigned to);
+    void cureDEnemy(unsigned from, unsigned to, int addAttack = 0, int addHealth = 0);
+    void giveMEnemy(unsigned from, unsigned to, const std::string& item);
+    void fightFailEnemy(unsigned from, unsigned to);
+    unsigned enemyActionsRefused = 0;  // the opponent's actions dropped as unreadable or out of place
+
+    // What a card does beyond its values, then a trap under the piece springs (McGameEffects.cpp).
     void special(const std::string& id, McMini* piece = nullptr);
+    unsigned szajbusKillCounter = 0;  // the opponent's pieces the own e2's last hit and splash killed
+    // The player not on turn: the opponent's pieces in the own turn, the own ones in the other.
+    bool isOffTurn(const McMini& p) const;
+    // An a5 left by a dead c4 that has not yet arrived on its field.
+    bool isArriving(const McMini& p) const;
+
 
     // --- scheduler keys
     static constexpr const char* kShowResult = "showResult";
@@ -165,6 +221,10 @@ public:
     static constexpr const char* kPoints = "newTurnPoints";
     static constexpr double kDrawDelay = 0.2, kDrawFlight = 0.5;  // a drawn card's flight
     static constexpr const char* kReveal = "showEnemyCards";
+    static constexpr const char* kNoPeople = "noPeople";
+    static constexpr const char* kUpdateAllMinis = "updateAllMinis";
+    static constexpr const char* kEndTurnPoints = "endTurnPoints";
+    static constexpr const char* kEffect = "special";
 
     // --- places and sizes
     static constexpr double kAcceptX = 384, kAcceptY = 866, kAcceptQuickX = 196, kGoodX = 560;
@@ -197,9 +257,34 @@ private:
     void grantTurnPointsIn(double seconds);
     void raiseMoraleCounters();
     void endWith(const char* result);
+    void showEndNotice(const char* key);
+    void ageDung(bool enemyDung);
+    void turnBoundaryPiece(McField& f, bool endingTurn);
+    // --- the card effects (McGameEffects.cpp)
+    void trapStep(McMini& piece);
+    void effectZ1(McMini& token);
+    void effectZ9();
+    void effectZ11();
+    void effectZ16();
+    void effectD4(McMini& d4);
+    void effectE10(McMini& e10);
+    void effectC8();
+    void effectB8(McMini& b8);
+    void effectA10(McMini& a10);
+    void effectE3();
+    void effectC9(McMini& c9);
+    void effectE2(McMini& e2);
+    void effectC2();
+    void comeOver(std::initializer_list<const char*> ids, McMini& owner);
+    bool effectB3(McMini& b3);
+    void effectC4(McMini& c4);
+    void pushDone(unsigned pushes);
+    std::vector<unsigned> looksOrder(unsigned n);  // an order for an animation only
+    std::vector<std::weak_ptr<McMini>> arriving_;  // a5s of dead c4s still flying in
 
     // once-per-set-up marks of the steps
     bool moraleAccepted_ = false, questionAnswered_ = false, deckChosen_ = false, cardsAccepted_ = false;
     std::unordered_set<const McCard*> hand_;
-    const McCard* drawnUnreported_ = nullptr;  // the last drawn card until its draw is reported
+    const McCard* drawnUnreported_ = nullptr;
+    std::mt19937 looks_{0x6c6f6f6bu};  // looks only, kept apart from the game's random source
 };

@@ -232,6 +232,7 @@ void McGame::createMini(const std::string& id, McCard* card) {
     if (card) token->setPosition(card->x(), card->y());
     addChild(token);
     miniDragging_mc = token;
+    token->dragStart(card);
     finish_mc->setTrash(1);
 }
 

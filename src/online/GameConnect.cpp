@@ -1,52 +1,205 @@
+// The duel state, the search and its poll, the duel start and the rematch start.
 #include "online/GameConnect.hpp"
 
 #include "battle/McGame.hpp"
-#include "battle/SetupRules.hpp"
+#include "core/CONST.hpp"
+#include "core/Jux.hpp"
 #include "core/Main.hpp"
+#include "core/McExtImg.hpp"
+#include "core/Sounds.hpp"
+#include "online/McSS.hpp"
+#include "online/ServerFunctions.hpp"
+#include "online/ServerReply.hpp"
+#include "online/ServerText.hpp"
+#include "runtime/Scheduler.hpp"
 
-void GameConnect::saveAction(const std::string& text) {
-    ++actionNr;
-    sentActions.push_back("#" + std::to_string(actionNr) + "=" + text);
+#include <charconv>
+
+namespace {
+
+bool isSearching(const std::string& s) {
+    return s == "search" || s == "searchHost" || s == "searchLeague33" || s == "searchLeague66" ||
+           s == "searchLeague99" || s == "hWait" || s == "gJoin";
 }
 
-void GameConnect::resetActions() {
-    actionNr = 0;
-    sentActions.clear();
+// A delay field: a finite number above 0 (fractions count), else nullopt.
+std::optional<double> delayOf(const std::string& f) {
+    double v = 0;
+    const char* b = f.data();
+    const char* e = b + f.size();
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (f.empty() || ec != std::errc() || p != e || !(v > 0) || v > 86'400) return std::nullopt;
+    return v;
 }
 
-std::vector<std::string> GameConnect::sentTexts() const {
-    std::vector<std::string> out;
-    for (const auto& a : sentActions) {
-        const auto eq = a.find('=');
-        out.push_back(eq == std::string::npos ? a : a.substr(eq + 1));
+} // namespace
+
+GameConnect::GameConnect(Main& m) : main(m) {
+    myTurn.onSet([this](const bool&) { armServerError(); });
+}
+
+GameConnect::~GameConnect() { main.sched().unscheduleTarget(this); }
+
+void GameConnect::setDelays(const std::string& text) {
+    const std::vector<std::string> f = ServerText::split(text, "#");
+    double* slots[5] = {&delayCreate, &delayMyTurn, &delayEnemyTurn, &delayConnectionLost, &delayReSave};
+    for (size_t i = 0; i < 5 && i < f.size(); ++i)
+        if (auto v = delayOf(f[i])) *slots[i] = *v;
+}
+
+void GameConnect::setStatus(const std::string& s) {
+    status_ = s;
+    if (main.ss_mc) main.ss_mc->status = s;
+}
+
+void GameConnect::setGameId(unsigned id) {
+    gameId_ = id;
+    if (main.ss_mc) main.ss_mc->gameId = id;
+}
+
+// ------------------------------------------------------------------ search
+
+void GameConnect::searchGame(bool isPriv, unsigned league) {
+    leagueType_ = league;
+    cancelSearchGame();
+    setStatus(isPriv ? "searchHost" : league > 0 ? "searchLeague" + std::to_string(league) : "search");
+    if (main.ss_mc) main.ss_mc->show(status_);
+    sendNotify = false;
+    main.sched().schedule(this, kCreate, kFirstPoll, [this] { createConnectionTick(true); });
+}
+
+void GameConnect::cancelSearchGame(bool isNotFound) {
+    myTurn = false;
+    isConnected_ = false;
+    setGameId(0);
+    isEnemyAC = false;
+    if (isNotFound) {
+        privNr = 0;
+        if (main.ss_mc) main.ss_mc->guestShowErrorInfo();
     }
-    return out;
+    cancelAll();
 }
 
-bool GameConnect::replayEnemyAction(const std::string& text) {
-    McGame* game = main.game_mc.get();
-    if (!game) return false;
-    if (text.compare(0, 3, "am,") == 0) {
-        if (auto am = SetupRules::parseAM(text)) {
-            game->proposeEnemyMorale = am->proposal;
-            game->isEnemyQS = am->quickStart;
-        } else {
-            game->isEnemyAMRejected = true;  // the set-up's wait ends instead of polling on
+void GameConnect::cancelAll() {
+    auto& s = main.sched();
+    for (const char* k : {kSearch, kCreate, kStartBg, kStartShow, kCheck, kReplay, kConnLost}) s.unschedule(this, k);
+}
+
+void GameConnect::createConnectionTick(bool isFirstTime) {
+    if (isConnected_) return;
+    if (status_ == "quit") {
+        // (reached only where quitting does nothing) the search is reset once, and the ticks stop
+        if (main.ss_mc) main.ss_mc->cancel();
+        return;
+    }
+    if (status_ == "gJoin")
+        main.sched().schedule(this, kSearch, delayCreate + kGJoinExtra, [this] { searchGame(false, leagueType_); });
+    if (isSearching(status_)) {
+        if (main.sf) main.sf->createConnection(isFirstTime, sendNotify, forceHost);
+        sendNotify = false;
+    } else if (status_ == "hReady" || status_ == "gReady") {
+        startDuel();
+        return;
+    }
+    main.sched().schedule(this, kCreate, delayCreate, [this] { createConnectionTick(); });
+}
+
+void GameConnect::createConnectionReply(const ServerReply& r) {
+    McSS* ss = main.ss_mc.get();
+    if (!ss || !ss->isSearchShown()) return;  // cancelled, or the versus animation runs
+    const std::string st = r.text("status");
+    if (st == "quit") {
+        setStatus("quit");
+        main.quit();
+        return;
+    }
+    if (st == "search") {
+        searchGame();
+        return;
+    }
+    if (st == "gNotF") {
+        cancelSearchGame(true);
+        return;
+    }
+    if (const std::string league = r.text("leagueData"); !league.empty()) {
+        if (ss->league_mc && ss->league_mc->visible()) ss->leagueUpdateInfo(league);
+        if (st == "leagueStop") {
+            cancelAll();
+            return;
         }
-        return true;
     }
-    if (text.compare(0, 3, "ac|") == 0) {
-        auto ac = SetupRules::parseAC(text);
-        isEnemyAC = true;
-        game->setEnemyCards(ac->hand);
-        enemySzalik_array = ac->look;
-        return true;
+    const unsigned id = r.number("gameId");
+    if ((st == "hReady" || st == "gReady") && id == 0) {
+        // a duel without an id could never be ended or watched: the pairing is not taken
+        Jux::traceCS("GameConnect", "ready reply without a game id dropped");
+        return;
     }
-    // Every later form waits for both set-up actions of the opponent.
-    if (game->proposeEnemyMorale == 0 || !isEnemyAC) return false;
-    if (text.compare(0, 7, "addCard") == 0 && text.size() > 7 && text[7] >= '0' && text[7] <= '9') {
-        game->addReverse(static_cast<unsigned>(text[7] - '0'));
-        return true;
+    if (const unsigned p = r.number("privNr"); p > 0) privNr = p;
+    if (st == "hWait" && r.number("privNr") > 10) ss->hostShowStep2(r.number("privNr"));
+    setStatus(st);
+    setGameId(id);
+    myTurn = r.isTextTrue("myTurn");
+    if (McGame* game = main.game_mc.get()) {
+        game->enemyLevel = r.number("enemyLevel");
+        game->enemyName = r.text("enemyName");
+        game->enemyAvatar = r.text("enemyAvatar");
+        if (r.has("enemyAppVer")) game->enemyAppVer = r.text("enemyAppVer");
     }
-    return false;
+}
+
+// ------------------------------------------------------------------ duel and rematch starts
+
+void GameConnect::startDuel() {
+    auto& s = main.sched();
+    isConnected_ = true;
+    if (main.sounds) main.sounds->audioSound("startTurn");
+    s.schedule(this, kSound, 0.6, [this] {
+        if (main.sounds) main.sounds->audioSound("doataku");
+    });
+    s.schedule(this, kSound, 1.0, [this] {
+        if (main.sounds) main.sounds->audioMusic(true, 2, false);
+    });
+    cancelAll();
+    resetActions();
+    actionNrEnemy = 0;
+    actionsEnemy_array.clear();
+    if (main.game_mc) main.game_mc->isGameOver = false;
+    if (main.ss_mc) main.ss_mc->showVs();
+    s.schedule(this, kStartBg, 3.5, [this] {
+        if (main.game_mc && main.game_mc->imgBg) main.game_mc->imgBg->imgLoad("content/bg-game.rys");
+    });
+    s.schedule(this, kStartShow, 4.0, [this] {
+        if (main.ss_mc) main.ss_mc->hide();
+        if (main.game_mc) main.game_mc->show();
+        if (main.sf) main.sf->resetCounter();
+    });
+    if (main.sf) main.sf->resetCounter();
+    s.schedule(this, kCheck, 4.2, [this] { checkActions(); });
+    s.schedule(this, kReplay, 4.6, [this] { makeEnemyAction(); });
+}
+
+void GameConnect::rematch(unsigned id, const std::string& st, unsigned kind, bool isMyTurn) {
+    auto& s = main.sched();
+    isEnemyAC = false;
+    isConnected_ = true;
+    if (main.sounds) main.sounds->audioMusic(true, 2, false);
+    cancelAll();
+    resetActions();
+    actionNrEnemy = 0;
+    actionsEnemy_array.clear();
+    if (main.sf) main.sf->actionsToSave.clear();
+    setGameId(id);
+    setStatus(st);
+    privNr = kind;
+    myTurn = isMyTurn;
+    s.schedule(this, kSound, 0.5, [this] {
+        if (main.sounds) main.sounds->audioSound("doataku");
+    });
+    if (main.game_mc && main.game_mc->imgBg) main.game_mc->imgBg->imgLoad("content/bg-game.rys");
+    s.schedule(this, kStartShow, 0.5, [this] {
+        if (main.game_mc) main.game_mc->show();
+    });
+    if (main.sf) main.sf->resetCounter();
+    s.schedule(this, kCheck, 1.2, [this] { checkActions(); });
+    s.schedule(this, kReplay, 1.6, [this] { makeEnemyAction(); });
 }

@@ -5,6 +5,7 @@
 #include "core/Sounds.hpp"
 #include "home/McHome.hpp"
 #include "mobile/AdsAdMob.hpp"
+#include "online/GameConnect.hpp"
 
 McGameResult::McGameResult(Main& m) : HasMain(&m) {
     setName("gr_mc");
@@ -17,6 +18,7 @@ McGameResult::McGameResult(Main& m) : HasMain(&m) {
 
 void McGameResult::show(const std::string& r, unsigned, unsigned) {
     result = r;
+    rematchGameId = 0;
     // The battle has ended: the next start must not count it as left unfinished.
     if (main->so) main->so->setGameInProgress(false);
     if (main->sounds) main->sounds->audioSound(r);  // "win" and "lose" play their jingles
@@ -33,4 +35,10 @@ void McGameResult::backPress() {
     if (main->adMob && main->adMob->showFull([m = main] { m->backPress(); })) return;
     hide();
     if (main->home_mc) main->home_mc->show();
+}
+
+void McGameResult::rematchAnswer(const std::string& answer, const std::string& status, unsigned privNr, bool myTurn) {
+    if (answer != "yes" || rematchGameId == 0 || !main->gameConnect) return;
+    hide();
+    main->gameConnect->rematch(rematchGameId, status, privNr, myTurn);
 }

@@ -19,4 +19,12 @@ public:
     void hide();
     void reset() { points = kill = dead = damage = 0; }
     void backPress();
+
+    // placeholders until the result screen and the rematch land: what the server replies feed
+    unsigned rematchGameId = 0;
+    unsigned place = 0;
+    void showPlace(unsigned p) { place = p; }
+    // The server's rematch answer; "yes" starts the rematch duel.
+    void rematchAnswer(const std::string& answer, const std::string& status = "", unsigned privNr = 0,
+                       bool myTurn = false);
 };

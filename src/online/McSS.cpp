@@ -2,6 +2,8 @@
 
 #include "core/Main.hpp"
 #include "core/Sounds.hpp"
+#include "online/GameConnect.hpp"
+#include "online/ServerFunctions.hpp"
 
 McSS::McSS(Main& m) : HasMain(&m) {
     setName("ss_mc");
@@ -47,6 +49,38 @@ void McSS::backPress() {
 }
 
 void McSS::cancel() {
+    if (main->sf) main->sf->cancelSearch();
+    if (main->gameConnect) main->gameConnect->cancelSearchGame();
     showChoice();
     main->setFPS("hight");
 }
+
+void McSS::show(const std::string& st) {
+    setVisible(true);
+    for (auto* c : {choice_mc.get(), search_mc.get(), host_mc.get(), league_mc.get(), guest_mc.get(), bonus_mc.get()})
+        c->setVisible(false);
+    shownCode = 0;
+    notFoundShown = false;
+    if (st == "searchHost") host_mc->setVisible(true);
+    else if (st.rfind("searchLeague", 0) == 0) league_mc->setVisible(true);
+    else search_mc->setVisible(true);
+    mcBack->setVisible(true);
+    main->setFPS("hight");
+}
+
+bool McSS::isSearchShown() const {
+    return visible() && (search_mc->visible() || league_mc->visible() || host_mc->visible() || guest_mc->visible());
+}
+
+void McSS::showVs() {
+    for (auto* c : {search_mc.get(), host_mc.get(), league_mc.get(), guest_mc.get(), mcBack.get()}) c->setVisible(false);
+}
+
+void McSS::hostShowStep2(unsigned code) { shownCode = code; }
+
+void McSS::guestShowErrorInfo() {
+    notFoundShown = true;
+    guest_mc->setVisible(true);
+}
+
+void McSS::leagueUpdateInfo(const std::string& data) { leagueData = data; }

@@ -111,6 +111,8 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
 }
 
 McMini::~McMini() {
+    alive_.reset();
+    offInput(false);
     if (main) {
         main->sched().unscheduleTarget(this);
         killAnimations();
@@ -458,6 +460,7 @@ void McMini::portraitArrived(uint64_t gen, const rt::BitmapDataPtr& data) {
     portrait_->setData(data);
     portrait_->setPosition(std::floor(-data->width() / 2.0 + 0.5), std::floor(-data->height() / 2.0 + 0.5));
     compose();
+    if (miniMode == kModeEditor) setVisible(true);  // a deck-editor tile shows once its picture is here
 }
 
 void McMini::portraitFailed(uint64_t gen) {
@@ -577,27 +580,12 @@ void McMini::startDeathPicture() {
     rt::tweenOf(s, *this, 0.5).alpha(0).delay(1.6).onComplete([this] { unloadMini(); });
 }
 
-void McMini::startBoom() {
-    // The explosion itself (blast, morale, removal) is carried out by the piece's actions.
-    actionCount = 2;
-    if (field_mc) field_mc->setFrame();
-    isDeath = true;
-    deathApplied_ = true;
-}
-
 void McMini::killAnimations() {
     auto& s = main->sched();
     for (rt::DisplayObject* d : Nodes{this, snapshot_.get(), mcRip.get(), mcHit.get(), mcBoom.get(), portraitHolder.get()})
         if (d) s.killTweensOf(d);
     for (auto& f : ali)
         if (f) s.killTweensOf(f.get());
-}
-
-void McMini::setEvents(unsigned mMode) {
-    if (mMode > 0) miniMode = mMode;
-    const bool takesInput = miniMode == kModeEditor || miniMode == kModeOwn || miniMode == kModeEnemy;
-    setMouseEnabled(takesInput);
-    setMouseChildren(false);
 }
 
 void McMini::unloadMini() {
@@ -616,6 +604,7 @@ void McMini::unloadMini() {
         if (game->arrow_mc) game->arrow_mc->setVisible(false);
     }
     // 4.
+    offInput();
     setMouseEnabled(false);
     // 5.
     ++portraitGen_;  // a portrait still on its way is dropped

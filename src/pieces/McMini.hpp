@@ -2,6 +2,8 @@
 #include "core/HasMain.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/Clip.hpp"
+#include "runtime/Ease.hpp"
+#include "runtime/Event.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/TextField.hpp"
 
@@ -9,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class McCard;
 class McField;
+class McGame;
 class WeaponBadge;
 
 // One card drawn as a small portrait: a piece on the board (own or the opponent's), the card token
@@ -95,11 +99,69 @@ public:
     void unloadMini();
     void setGray();
 
-    // Registers the input of the mode (and sets the mode when mMode > 0). Modes 4 to 7 and 99 take
-    // no input; the gestures of modes 1 to 3 are attached by the piece's input handling.
+    // Registers the input of the mode (and sets the mode when mMode > 0): modes 1 to 3 take the
+    // pointer (McMiniInput.cpp), modes 4 to 7 and 99 take none.
     void setEvents(unsigned mMode = 0);
-    // An e9 hit for damage explodes. The game state changes here; the blast comes with the actions.
+
+    // --- input and targeting (McMiniInput.cpp)
+    // Ends the current drag so that the drop does nothing.
+    void cancelDrag();
+    // A tap on a deck-editor tile: cycles the copies badge within the deck limit.
+    void cardClickHandler(bool autoCount = false);
+    // Advances the copies badge in the tutorial (no limit, nothing stored).
+    void tutorialCounter();
+    // The legal target under the pointer and its action kind; without arguments clears both.
+    void setActionField(McField* f = nullptr, const std::string& aType = "");
+    // Starts the drag of this piece, or of this card token for the given hand card.
+    void dragStart(McCard* card = nullptr);
+    void mouseDownMode2();
+    void mouseDownMode3();
+    void mouseUp();
+    void cancelCardDesc();
+    void showCardDesc();
+    void showNotYourTurnInfo();
+    void enemyMiniDragInfo();
+    void setFields();
+    // Targeting mode of a hand card's token, and of a piece on the board from its action state.
+    static std::string tokenMode(const std::string& id, unsigned cost, unsigned pointsLeft);
+    static std::string pieceMode(const std::string& id, const std::string& sex, unsigned effectiveAttack,
+                                 unsigned actionCount);
+    // Whether showFields of a mode is told about a thrown weapon.
+    static bool modeTellsThrow(const std::string& mode);
+    // How far the pointer may move from the press before a press turns into a drag.
+    static constexpr double kDragSlop = 20;
+
+    // --- the drop (McMiniDrop.cpp): decides the move, sends it, then carries it out
+    void dragStop();
+
+    // --- actions (McMiniActions.cpp); every outcome was decided before they run
+    void put(McField* dstField_mc);
+    void putAdd(McField* dstField_mc, double delayPut = 0);
+    void giveWeapon(const std::string& sIdW);
+    void give(McField* dstField_mc);
+    void putDriver(McField* dstField_mc);
+    void changeSide();
+    void giveM(McField* attackField_mc, const std::string& cardSID);
+    void move(McField* newField_mc, double addDelay = 0);
+    void fight(McField* attackField_mc, bool isInstaKillLucky = false);
+    void fightThrow(McField* attackField_mc);
+    void fightFail(McField* attackField_mc);
+    void cure(McField* attackField_mc);
+    void cureD(McField* attackField_mc);
+    void fightTutorial(McMini* enemy_mc);
+    // An e9 explodes: it is out of play at once; the blast, the morale loss and the removal follow.
     void startBoom();
+    bool isExploding() const { return booming_; }
+
+    // --- the rules the actions share
+    // Action state after a move (from the state, the owner and the distance of the step).
+    static unsigned moveState(unsigned state, const std::string& id, bool pushedByOtherSide, bool twoFields);
+    // Action state after an attack, a hit or a miss.
+    static unsigned attackState(unsigned state, const std::string& id);
+    // What a heal of at most n adds to a piece (0 at or above its card health plus its weapon's).
+    static unsigned healingAmount(unsigned shownHealth, unsigned startHealth, unsigned weaponHealth, unsigned n);
+    // Damage of a thrown w14 by distance (1 to 5).
+    static unsigned w14Damage(unsigned attack, unsigned distance);
 
     // --- derived facts
     bool isCharacter() const { return level >= 1 && level <= 5; }
@@ -112,6 +174,9 @@ public:
     // A family letter a-e, w or z, a number, and known to the catalogue.
     bool isKnownCardId(const std::string& id) const;
     static int weaponAttackOf(const Main* m, const std::string& sIdWeapon);
+
+    // At most one copy in a deck: every card of sex "f", and c8, z2, z9, b9, z11, z14.
+    bool isSingleCopy() const;
 
     // --- inspection
     unsigned snapshotCount() const { return snapshotCount_; }  // snapshots built so far
@@ -160,6 +225,29 @@ private:
     void applyDeath();        // the game-state side of a death
     void startDeathPicture(); // gravestone, fade, removal
     void killAnimations();
+    // Input bookkeeping: every listener the piece registered, so that each can be removed exactly.
+    // Without the stage's (a piece destroyed with the tree leaves the stage alone; those listeners
+    // then do nothing).
+    void offInput(bool withStage = true);
+    void listenStageUp(void (McMini::*handler)());
+    void listenLeave(void (McMini::*handler)());
+    void listenMoves(void (McMini::*handler)());
+    void offStageUp();
+    void offLeave();
+    void offMoves();
+    void toast(const char* pl, const char* en) const;
+    McGame* game() const;
+    bool myTurn() const;
+    // Looks (a projectile's spin, where a bounced one flies) from the piece's own source, never from
+    // the game's random numbers, which only the acting device draws.
+    double lookRandom();
+    void returnFromDrop();
+    // The projectile of a throw arrives: damage or a shield's bounce, then the throws used.
+    void throwLands(McGame& g, rt::Clip& ammo, const std::shared_ptr<McMini>& target, const std::string& weapon,
+                    unsigned distance);
+    void attackDecision(McField* target);
+    void charge();
+    void lungeAt(McMini& target, double stopShort, double delay, double inTime, rt::Ease ease);
     bool inTutorial() const;
     unsigned playerLevel() const;
     uint32_t tintFor(unsigned shown, unsigned start, int weaponBonus, int mod) const;
@@ -180,4 +268,8 @@ private:
     std::shared_ptr<rt::Bitmap> snapshot_;
     std::shared_ptr<rt::Shape> ripMask_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool booming_ = false;
+    rt::ListenerId pressId_ = 0, releaseId_ = 0, leaveId_ = 0, stageUpId_ = 0, moveId_ = 0;
+    rt::DisplayObject* stageNode_ = nullptr;  // the stage the stage listeners are on
+    void (McMini::*stageUpHandler_)() = nullptr;  // what the stage release runs
 };

@@ -22,6 +22,9 @@ void AppLoop::pumpEvents() {
 }
 
 void AppLoop::frame() {
+    // Input handlers run at this frame's time: a delay started by a press counts from the press,
+    // also at a low frame rate. Work the handlers make due at once runs in the same frame.
+    sched_.advanceTo(clock_.now());
     if (window_ && !window_->pollEvents()) quit_ = true;
     sched_.advanceTo(clock_.now());
     pumpEvents();

@@ -1,9 +1,11 @@
 #include "runtime/BitmapData.hpp"
+#include "runtime/PictureHeader.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cairo.h>
 
+#include <climits>
 #include <memory>
 
 namespace rt {
@@ -19,15 +21,17 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 }  // namespace
 
 std::shared_ptr<BitmapData> BitmapData::decode(const Bytes& bytes) {
-    if (bytes.empty()) return nullptr;
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
+    // The type is found from the content, whatever the file is called; only PNG and JPEG. The size
+    // the header declares is checked before the decoder allocates anything for it.
+    const auto header = PictureHeader::read(bytes);
+    if (!header || header->width <= 0 || header->height <= 0 || header->width > kMaxSide ||
+        header->height > kMaxSide)
+        return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
-    // The type is found from the content, whatever the file is called; only PNG and JPEG.
-    if (!IMG_isPNG(rw) && !IMG_isJPG(rw)) {
-        SDL_RWclose(rw);
-        return nullptr;
-    }
-    SurfacePtr raw(IMG_Load_RW(rw, 1));
+    SurfacePtr raw(header->format == PictureHeader::Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw));
+    SDL_RWclose(rw);
     if (!raw) return nullptr;
     if (raw->w <= 0 || raw->h <= 0 || raw->w > kMaxSide || raw->h > kMaxSide) return nullptr;
     SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));

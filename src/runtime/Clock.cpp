@@ -80,16 +80,20 @@ void VirtualClock::runUntil(double target) {
         return std::find(schedulers().begin(), schedulers().end(), s) != schedulers().end();
     };
     for (;;) {
-        // Run due work one piece at a time, always on the scheduler with the earliest due time
-        // (ties: the one attached first); callbacks may add work on any scheduler.
+        // Run due work one piece at a time, always the earliest across schedulers (ties: the one
+        // scheduled first, by the clock-wide sequence); callbacks may add work on any scheduler.
         for (;;) {
             Scheduler* best = nullptr;
             double bestDue = std::numeric_limits<double>::infinity();
+            uint64_t bestSeq = 0;
             for (Scheduler* s : schedulers()) {
-                const double d = s->nextDue();
-                if (d <= target && d < bestDue) {
+                double d = 0.0;
+                uint64_t q = 0;
+                if (!s->nextEvent(d, q) || d > target) continue;
+                if (!best || d < bestDue || (d == bestDue && q < bestSeq)) {
                     best = s;
                     bestDue = d;
+                    bestSeq = q;
                 }
             }
             if (!best) break;
@@ -98,8 +102,10 @@ void VirtualClock::runUntil(double target) {
             best->runNextDue();
         }
         now_ = target;
-        // Bring every scheduler's tweens to the target. A scheduler may be destroyed by another's
+        // Every scheduler reaches the target before any tween update runs, so work one scheduler's
+        // update hands to another counts from the target. A scheduler may be destroyed by another's
         // callback meanwhile, so each is looked up again before it is touched.
+        for (Scheduler* s : schedulers()) s->syncTime(target);
         const std::vector<Scheduler*> snapshot = schedulers();
         for (Scheduler* s : snapshot)
             if (attached(s)) s->advanceTo(target);

@@ -19,9 +19,13 @@ public:
     void attach(Scheduler* s);
     void detach(Scheduler* s);
     const std::vector<Scheduler*>& schedulers() const { return schedulers_; }
+    // Sequence numbers for scheduled work, shared by every scheduler on this clock so that work due
+    // at equal times runs in scheduling order across schedulers.
+    uint64_t nextSequence() { return ++sequence_; }
 
 private:
     std::vector<Scheduler*> schedulers_;
+    uint64_t sequence_ = 0;
 };
 
 // The real clock of the app: steady_clock for `now`, system_clock for wall time.

@@ -34,6 +34,8 @@ public:
     State state = State::Waiting;
     bool paused = false;
     bool atEnd = false;  // end values set (the completion event may still be pending)
+    bool replaceAll = false;      // replaces every other tween of the target, not only shared properties
+    bool replacePending = false;  // properties added since the last replacement
     double delay = 0.0;
     double duration = 0.0;
     double scale = 1.0;
@@ -48,6 +50,8 @@ public:
     Callback onComplete;
 
     bool alive() const { return state == State::Waiting || state == State::Running; }
+    // Running, or about to start without a delay: such a tween is replaced by a later one at once.
+    bool started() const { return state == State::Running || (state == State::Waiting && delay <= 0.0); }
     double elapsedAt(double t) const { return paused ? anchorElapsed : anchorElapsed + (t - anchorClock) * scale; }
 };
 
@@ -70,7 +74,6 @@ struct Scheduler::Impl {
     static bool later(const Entry& a, const Entry& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
 
     Scheduler& self;
-    uint64_t nextSeq = 0;
     std::vector<Entry> heap;
     std::unordered_map<uint64_t, Call> calls;
     std::unordered_map<const void*, std::unordered_set<uint64_t>> callsByTarget;
@@ -81,6 +84,9 @@ struct Scheduler::Impl {
     int iterating = 0;
     size_t deadTweens = 0;
     bool busy = false;
+    // Tweens whose properties were set since control last came back to the scheduler; their
+    // replacement is decided once the builder is done (a delay set after the properties counts).
+    std::vector<std::weak_ptr<Tween>> pendingReplace;
 
     explicit Impl(Scheduler& s) : self(s) {}
 
@@ -229,6 +235,14 @@ struct Scheduler::Impl {
     }
 
     void start(Tween& tw) {
+        if (tw.delay > 0.0 || tw.replacePending) {
+            // Values of the target's running tweens at this moment are the new tween's start.
+            for (Tween* other : tweensOf(tw.target))
+                if (other != &tw && other->state == Tween::State::Running && !other->paused && !other->atEnd)
+                    render(*other, self.now_);
+            if (tw.alive()) replaceFor(tw);
+            if (!tw.alive()) return;
+        }
         tw.state = Tween::State::Running;
         for (size_t i = 0; i < tw.props.size(); ++i) {
             auto& p = tw.props[i];
@@ -260,10 +274,11 @@ struct Scheduler::Impl {
             complete(tw);
     }
 
-    // Removes the property from every other live tween of the target; a tween left with none dies.
+    // Removes the property from every other started tween of the target; a tween left with none
+    // dies. Tweens still waiting out a delay are left alone: they replace in their turn.
     void replaceProperty(Tween& owner, const std::string& name) {
         for (Tween* other : tweensOf(owner.target)) {
-            if (other == &owner || !other->alive()) continue;
+            if (other == &owner || !other->started()) continue;
             bool had = false;
             for (auto& p : other->props)
                 if (p.live && p.p.name == name) {
@@ -275,15 +290,51 @@ struct Scheduler::Impl {
         }
     }
 
-    // Runs one event at exactly time t, after bringing the tweens to t.
+    // Applies the replacement rules of a tween against the tweens started now.
+    void replaceFor(Tween& tw) {
+        tw.replacePending = false;
+        if (tw.replaceAll) {
+            for (Tween* other : tweensOf(tw.target))
+                if (other != &tw && other->started()) kill(*other);
+            return;
+        }
+        for (size_t i = 0; i < tw.props.size() && tw.alive(); ++i)
+            if (tw.props[i].live) replaceProperty(tw, tw.props[i].p.name);
+    }
+
+    // Decides the replacements of the tweens built since the last call: a started tween (no delay)
+    // replaces at once; a delayed one when it starts.
+    void flush() {
+        if (pendingReplace.empty()) return;
+        std::vector<std::weak_ptr<Tween>> pending;
+        pending.swap(pendingReplace);
+        for (auto& w : pending) {
+            auto tw = w.lock();
+            if (tw && tw->sched == &self && tw->replacePending && tw->started()) replaceFor(*tw);
+        }
+    }
+
+    void markPending(Tween& tw) {
+        if (!tw.replacePending) pendingReplace.push_back(tw.weak_from_this());
+        tw.replacePending = true;
+    }
+
+    // Runs one event at exactly time t. A delayed call first sees every tween brought to t; a tween
+    // event touches only its own target's tweens, so a frame full of tween starts and ends costs one
+    // pass over the tweens, not one per distinct time.
     void runOneAt(double t) {
+        flush();
         if (t > self.now_) self.now_ = t;
-        if (t != lastTweenTime) updateTweens(t);
         const Entry* e = top();
         if (!e || e->due != t) return;
         const Entry ev = *e;
+        if (!ev.tween && t != lastTweenTime) {
+            updateTweens(t);
+            e = top();
+            if (!e || e->due != t || e->seq != ev.seq) return;
+        }
         pop();
-        self.now_ = ev.due;
+        if (ev.due > self.now_) self.now_ = ev.due;
         if (ev.tween)
             runTweenEvent(ev.seq);
         else
@@ -323,7 +374,7 @@ void Scheduler::syncTime(double t) {
 
 uint64_t Scheduler::schedule(const void* target, std::string_view op, double delaySeconds, Callback fn) {
     Impl& m = *impl_;
-    const uint64_t seq = ++m.nextSeq;
+    const uint64_t seq = clock_->nextSequence();
     m.calls.emplace(seq, Impl::Call{target, std::string(op), std::move(fn)});
     m.callsByTarget[target].insert(seq);
     m.push(Impl::Entry{now_ + nonNegative(delaySeconds), seq, 0, false});
@@ -362,10 +413,11 @@ size_t Scheduler::pendingCalls() const { return impl_->calls.size(); }
 
 TweenBuilder Scheduler::tween(const void* target, double durationSeconds) {
     Impl& m = *impl_;
+    m.flush();  // the previous builder is done
     auto tw = std::make_shared<Tween>();
     tw->sched = this;
     tw->target = target;
-    tw->seq = ++m.nextSeq;
+    tw->seq = clock_->nextSequence();
     tw->duration = nonNegative(durationSeconds);
     tw->anchorClock = now_;
     m.tweens.push_back(tw);
@@ -376,33 +428,54 @@ TweenBuilder Scheduler::tween(const void* target, double durationSeconds) {
 }
 
 void Scheduler::killTweensOf(const void* target) {
+    impl_->flush();
     for (Tween* t : impl_->tweensOf(target)) impl_->kill(*t);
 }
 
 void Scheduler::pauseTweensOf(const void* target) {
+    impl_->flush();
     for (Tween* t : impl_->tweensOf(target)) TweenHandle(t->weak_from_this()).pause();
 }
 
 void Scheduler::resumeTweensOf(const void* target) {
+    impl_->flush();
     for (Tween* t : impl_->tweensOf(target)) TweenHandle(t->weak_from_this()).resume();
 }
 
-bool Scheduler::isTweening(const void* target) const { return impl_->tweensByTarget.count(target) != 0; }
+bool Scheduler::isTweening(const void* target) const {
+    impl_->flush();
+    return impl_->tweensByTarget.count(target) != 0;
+}
 
-size_t Scheduler::runningTweens() const { return impl_->tweenBySeq.size(); }
+size_t Scheduler::runningTweens() const {
+    impl_->flush();
+    return impl_->tweenBySeq.size();
+}
 
 void Scheduler::advanceTo(double t) {
     Impl& m = *impl_;
     BusyGuard guard(m.busy, "advanceTo");
     if (!(t >= now_)) t = now_;  // never backwards (nor NaN)
+    m.flush();
     for (const Impl::Entry* e = m.top(); e && e->due <= t; e = m.top()) m.runOneAt(e->due);
     now_ = t;
+    m.flush();
     if (t != m.lastTweenTime) m.updateTweens(t);
 }
 
 double Scheduler::nextDue() const {
+    impl_->flush();
     const Impl::Entry* e = impl_->top();
     return e ? e->due : kNever;
+}
+
+bool Scheduler::nextEvent(double& due, uint64_t& seq) const {
+    impl_->flush();
+    const Impl::Entry* e = impl_->top();
+    if (!e) return false;
+    due = e->due;
+    seq = e->seq;
+    return true;
 }
 
 void Scheduler::runNextDue() {
@@ -417,7 +490,7 @@ void Scheduler::runNextDue() {
 TweenBuilder& TweenBuilder::prop(TweenProperty p) {
     if (!t_ || t_->sched != s_ || !t_->alive()) return *this;
     Scheduler::Impl& m = *s_->impl_;
-    m.replaceProperty(*t_, p.name);
+    m.markPending(*t_);
     for (auto& own : t_->props)  // the same name twice: the later one drives it
         if (own.live && own.p.name == p.name) {
             own.live = false;
@@ -454,9 +527,8 @@ TweenBuilder& TweenBuilder::onComplete(Callback f) {
 
 TweenBuilder& TweenBuilder::overwriteAll() {
     if (!t_ || t_->sched != s_ || !t_->alive()) return *this;
-    Scheduler::Impl& m = *s_->impl_;
-    for (Tween* other : m.tweensOf(t_->target))
-        if (other != t_.get()) m.kill(*other);
+    t_->replaceAll = true;
+    s_->impl_->markPending(*t_);
     return *this;
 }
 
@@ -464,6 +536,7 @@ TweenBuilder& TweenBuilder::overwriteAll() {
 
 bool TweenHandle::active() const {
     auto t = t_.lock();
+    if (t && t->sched) t->sched->impl_->flush();
     return t && t->sched && t->alive();
 }
 
@@ -474,7 +547,9 @@ void TweenHandle::kill() {
 
 void TweenHandle::pause() {
     auto t = t_.lock();
-    if (!t || !t->sched || !t->alive() || t->paused) return;
+    if (!t || !t->sched) return;
+    t->sched->impl_->flush();
+    if (!t->alive() || t->paused) return;
     Scheduler::Impl& m = *t->sched->impl_;
     m.reanchor(*t);
     t->paused = true;

@@ -68,8 +68,13 @@ private:
 // - schedule() always adds; two pending calls may share a key. unschedule() removes them all,
 //   including calls scheduled from inside a running callback.
 // - Calls due at equal times run in scheduling order; tween completions take part in the same order.
-// - A new tween replaces the running tweens of its target that drive any of the same properties
-//   (or all of the target's tweens with overwriteAll); a replaced tween never completes.
+//   The order is clock-wide: schedulers on one clock draw their sequence numbers from it.
+// - A tween, when it starts (at once without a delay, else after its delay), replaces the tweens of
+//   its target started by then that drive any of the same properties (or all of the target's
+//   started tweens with overwriteAll); a replaced tween never completes. A tween still waiting out
+//   its delay is not replaced by one made after it: it takes over when it starts.
+// - A delayed call sees every tween brought to its due time; tween starts and ends update only
+//   their own target's tweens, and the rest are brought to time once at the end of each advance.
 // - End values are set exactly; onComplete runs after the last update.
 class Scheduler {
 public:
@@ -79,6 +84,8 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     Clock& clock() const { return *clock_; }
+    // Expires when the scheduler is destroyed (for work that may outlive it to check first).
+    std::weak_ptr<const void> lifeToken() const { return life_; }
     // The scheduler's current time: the due time of the work running now, else the last advance.
     double now() const { return now_; }
 
@@ -113,8 +120,11 @@ private:
     // Moves the idle time forward to t without running anything (another scheduler on the same
     // clock is running work at t, and calls scheduled here from it must count from t).
     void syncTime(double t);
+    // The (due time, clock-wide sequence number) of the next work, false when there is none.
+    bool nextEvent(double& due, uint64_t& seq) const;
     struct Impl;
     Clock* clock_;
+    std::shared_ptr<const void> life_ = std::make_shared<int>(0);
     double now_ = 0.0;
     std::unique_ptr<Impl> impl_;
 };

@@ -137,9 +137,9 @@ TEST(McMiniStats, AnE9HitForDamageExplodesWithItsValuesUnchanged) {
     EXPECT_TRUE(p->mcHit->visible());
     c.client.advance(3);
     EXPECT_FALSE(p->mcRip->visible()) << "an e9 has no gravestone";
-    // its explosion, not the hit, counts the loss
-    EXPECT_EQ(c.game().moraleEnemy_mc->morale, 66);
-    EXPECT_EQ(c.main().gr_mc->kill, 0u);
+    // its explosion, not the hit, counts the loss: once, its level
+    EXPECT_EQ(c.game().moraleEnemy_mc->morale, 61);
+    EXPECT_EQ(c.main().gr_mc->kill, 1u);
     // a dead piece ignores further changes
     p->updateParams("", 0, "sub", 9);
     EXPECT_EQ(p->modHealth, mh);

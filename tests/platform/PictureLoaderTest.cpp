@@ -2,6 +2,7 @@
 #include "runtime/BitmapData.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/FileLoader.hpp"
+#include "runtime/PictureHeader.hpp"
 #include "runtime/PictureLoader.hpp"
 #include "runtime/Scheduler.hpp"
 
@@ -10,6 +11,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -108,6 +110,106 @@ TEST(BitmapDecode, AnythingButPngOrJpegGivesNull) {
         {"BMP picture", makePicture(4, 4, Format::Bmp, [](int, int) { return 0xFF102030u; })},
     };
     for (const auto& c : cases) EXPECT_EQ(rt::BitmapData::decode(c.bytes), nullptr) << c.what;
+}
+
+// A JPEG of a few bytes whose frame header claims any size: SOI, an APP0 segment, SOF0, EOI.
+Bytes jpegClaiming(int w, int h, unsigned char frameMarker = 0xC0) {
+    Bytes b{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+    const Bytes sof{0xFF, frameMarker, 0x00, 0x11, 0x08, static_cast<unsigned char>(h >> 8), static_cast<unsigned char>(h),
+                    static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(w), 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+    b.insert(b.end(), sof.begin(), sof.end());
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+}
+
+// A PNG signature and an IHDR chunk claiming any size, nothing after.
+Bytes pngClaiming(uint32_t w, uint32_t h) {
+    Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {w, h})
+        for (int k = 3; k >= 0; --k) b.push_back(static_cast<unsigned char>(v >> (8 * k)));
+    b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    b.insert(b.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    return b;
+}
+
+Bytes joined(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A real PNG whose second chunk claims 16 MB, as a cut or tampered download would.
+Bytes chunkPastTheEnd(Bytes png) {
+    const size_t second = 8 + 12 + 13;
+    png[second] = 0x00;
+    png[second + 1] = 0xF5;
+    png[second + 2] = 0x00;
+    png[second + 3] = 0x06;
+    return png;
+}
+
+TEST(PictureHeaderRead, FormatAndSizeFromTheHeaderAlone) {
+    using F = rt::PictureHeader::Format;
+    const Bytes huge = jpegClaiming(48647, 16585);
+    const Bytes realPng = stripesPng();
+    Bytes notIhdrFirst = pngClaiming(4, 4);
+    std::memcpy(notIhdrFirst.data() + 12, "gAMA", 4);
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool found;
+        F format;
+        long w, h;
+    } cases[] = {
+        {"a PNG file", realPng, true, F::Png, 4, 3},
+        {"a JPEG file", halvesJpeg(), true, F::Jpeg, 16, 8},
+        {"a short JPEG claiming a huge frame", huge, true, F::Jpeg, 48647, 16585},
+        {"a progressive frame", jpegClaiming(300, 200, 0xC2), true, F::Jpeg, 300, 200},
+        {"stray bytes, fill bytes and a restart marker before the frame",
+         joined(Bytes{0xFF, 0xD8, 0x12, 0x34, 0xFF, 0xFF, 0xD3}, Bytes(huge.begin() + 2, huge.end())), true, F::Jpeg,
+         48647, 16585},
+        {"a Huffman table segment is not a frame",
+         joined(Bytes{0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x04, 0x00, 0x00}, Bytes(huge.begin() + 2, huge.end())), true,
+         F::Jpeg, 48647, 16585},
+        {"a PNG claiming a huge picture", pngClaiming(100000, 3), true, F::Png, 100000, 3},
+        {"scan data before any frame", Bytes{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 1, 2, 3, 4, 5, 6}, false, F::Jpeg, 0, 0},
+        {"a frame header cut short", Bytes(huge.begin(), huge.begin() + 26), false, F::Jpeg, 0, 0},
+        {"a segment length below two", Bytes{0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x01, 0xFF, 0xC0}, false, F::Jpeg, 0, 0},
+        {"a PNG whose first chunk is not IHDR", notIhdrFirst, false, F::Png, 0, 0},
+        {"a PNG cut inside IHDR", Bytes(realPng.begin(), realPng.begin() + 20), false, F::Png, 0, 0},
+        {"a PNG without IEND", Bytes(realPng.begin(), realPng.end() - 12), false, F::Png, 0, 0},
+        {"a PNG chunk claiming more bytes than follow", chunkPastTheEnd(realPng), false, F::Png, 0, 0},
+        {"neither", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0}, false, F::Png, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto h = rt::PictureHeader::read(c.bytes);
+        ASSERT_EQ(h.has_value(), c.found);
+        if (!h) continue;
+        EXPECT_EQ(h->format, c.format);
+        EXPECT_EQ(h->width, c.w);
+        EXPECT_EQ(h->height, c.h);
+    }
+}
+
+// Pictures whose header declares a side of none or above 8192 pixels, or whose chunks run past the
+// end, are refused before the decoder runs; one just inside the limit still decodes.
+TEST(BitmapDecode, RefusedBySizeInTheHeader) {
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } refused[] = {
+        {"JPEG claiming 48647 x 16585", jpegClaiming(48647, 16585)},
+        {"JPEG claiming 8193 x 1", jpegClaiming(8193, 1)},
+        {"JPEG with a height of 0", jpegClaiming(16, 0)},
+        {"PNG claiming 2^31 - 1 wide", pngClaiming(0x7FFFFFFF, 1)},
+        {"PNG claiming 1 x 8193", pngClaiming(1, 8193)},
+        {"a PNG chunk claiming more bytes than follow (the decoder would spin)", chunkPastTheEnd(stripesPng())},
+        {"a real PNG 8193 x 1", makePicture(8193, 1, Format::Png, [](int, int) { return 0xFF00FF00u; })},
+    };
+    for (const auto& c : refused) EXPECT_EQ(rt::BitmapData::decode(c.bytes), nullptr) << c.what;
+    auto edge = rt::BitmapData::decode(makePicture(8192, 1, Format::Png, [](int, int) { return 0xFF00FF00u; }));
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(edge->width(), 8192);
 }
 
 // ---------------------------------------------------------------- FilePictureLoader

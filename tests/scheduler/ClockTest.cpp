@@ -23,7 +23,7 @@ TEST(VirtualClock, TwoSchedulersInterleaveInTimeOrder) {
     rt::Scheduler a(clock), b(clock);
     Log log;
     a.schedule(tgt, "x", 1.0, record(log, a, "A"));
-    b.schedule(tgt, "x", 1.0, record(log, b, "B"));  // tie: the scheduler attached first runs first
+    b.schedule(tgt, "x", 1.0, record(log, b, "B"));  // tie: scheduling order, across schedulers too
     b.schedule(tgt, "x", 0.5, record(log, b, "B"));
     a.schedule(tgt, "x", 0.25, [&] {
         record(log, a, "A")();
@@ -32,10 +32,56 @@ TEST(VirtualClock, TwoSchedulersInterleaveInTimeOrder) {
         a.schedule(tgt, "x", 0.75, record(log, a, "A-again"));
     });
     clock.advance(2.0);
-    EXPECT_EQ(log, (Log{"A@0.25", "B-from-A@0.375", "B@0.5", "A@1", "A-again@1", "B@1"}));
+    EXPECT_EQ(log, (Log{"A@0.25", "B-from-A@0.375", "B@0.5", "A@1", "B@1", "A-again@1"}));
     EXPECT_EQ(a.now(), 2.0);
     EXPECT_EQ(b.now(), 2.0);
     EXPECT_EQ(clock.now(), 2.0);
+}
+
+// A call handed from one scheduler's tween update to another's counts from the moment of the
+// update, whatever the step size, and the receiving scheduler's time never goes back.
+TEST(VirtualClock, CallHandedOverFromATweenUpdateCountsFromTheUpdate) {
+    struct Case {
+        const char* what;
+        double frame;       // 0: plain advances of `steps`
+        double handedAt;    // first update at or after 1.0
+    };
+    const Case cases[] = {
+        {"one step of 1 s, then more", 0.0, 1.0},
+        {"frames of 0.25 s", 0.25, 1.0},
+        {"frames of 0.3 s", 0.3, 1.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::VirtualClock clock;
+        rt::Scheduler a(clock), b(clock);
+        Value v, w;
+        Log log;
+        double lastB = 0.0;
+        bool wentBack = false, handed = false;
+        a.tween(tgt, 10.0).prop(v.to("v", 1.0)).onUpdate([&] {
+            if (handed || a.now() < 1.0 - 1e-9) return;
+            handed = true;
+            b.schedule(tgt, "x", 0.5, [&] {
+                record(log, b, "B")();
+                EXPECT_EQ(b.now(), clock.now());
+            });
+        });
+        b.tween(tgt, 10.0).prop(w.to("w", 1.0)).onUpdate([&] {
+            wentBack = wentBack || b.now() < lastB;
+            lastB = b.now();
+        });
+        if (c.frame > 0.0) {
+            clock.advanceFrames(3.0, c.frame);
+        } else {
+            clock.advance(1.0);
+            clock.advance(2.0);
+        }
+        std::ostringstream want;
+        want << "B@" << c.handedAt + 0.5;
+        EXPECT_EQ(log, (Log{want.str()}));
+        EXPECT_FALSE(wentBack);
+    }
 }
 
 TEST(VirtualClock, TweensOfEverySchedulerReachTheTarget) {

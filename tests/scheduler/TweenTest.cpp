@@ -136,14 +136,80 @@ TEST_F(Tweens, NewPropertyReplacesItOnOtherTweensOfTheTarget) {
     EXPECT_EQ(doneOnlyX, 0);
 }
 
-TEST_F(Tweens, ReplacementAlsoReachesDelayedTweens) {
-    int done = 0;
-    auto delayed = sched.tween(tgt, 1.0).prop(x.to("x", 100.0)).delay(2.0).onComplete([&] { ++done; }).handle();
-    sched.tween(tgt, 0.5).prop(x.to("x", 7.0));
-    EXPECT_FALSE(delayed.active());
-    clock.advance(5.0);
-    EXPECT_EQ(x.v, 7.0);
-    EXPECT_EQ(done, 0);
+// A delayed tween replaces when it starts, against the tweens started by then; one still waiting
+// is left alone by a later tween and takes over in its turn.
+TEST(TweenReplacement, DelayedTweensReplaceWhenTheyStart) {
+    struct Step {
+        double delay, duration, to;
+    };
+    struct Probe {
+        double at, value;
+    };
+    struct Case {
+        const char* what;
+        double startValue;
+        std::vector<Step> tweens;  // all made at time 0, in this order
+        std::vector<Probe> probes;
+        std::vector<int> completed;  // per tween
+    };
+    const Case cases[] = {
+        {"fade in after 0.25 s, fade out from 0.95 s",
+         0.0,
+         {{0.25, 0.3, 1.0}, {0.95, 0.3, 0.0}},
+         {{0.1, 0.0}, {0.4, 0.5}, {0.55, 1.0}, {0.9, 1.0}, {1.1, 0.5}, {1.25, 0.0}},
+         {1, 1}},
+        {"move away at 0.4 s and back at 0.5 s",
+         0.0,
+         {{0.4, 0.2, 100.0}, {0.5, 0.2, 0.0}},
+         {{0.45, 25.0}, {0.5, 50.0}, {0.6, 25.0}, {0.7, 0.0}, {2.0, 0.0}},
+         {0, 1}},
+        {"a waiting tween outlives a later one without delay",
+         0.0,
+         {{2.0, 1.0, 100.0}, {0.0, 0.5, 8.0}},
+         {{0.25, 4.0}, {1.0, 8.0}, {2.5, 54.0}, {3.0, 100.0}},
+         {1, 1}},
+        {"a tween without delay replaces a running one at once",
+         10.0,
+         {{0.0, 1.0, 20.0}, {0.0, 1.0, 0.0}},
+         {{0.5, 5.0}, {1.0, 0.0}},
+         {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::VirtualClock clock;
+        rt::Scheduler sched(clock);
+        Value a;
+        a.v = c.startValue;
+        std::vector<int> done(c.tweens.size(), 0);
+        for (size_t i = 0; i < c.tweens.size(); ++i)
+            sched.tween(tgt, c.tweens[i].duration)
+                .prop(a.to("alpha", c.tweens[i].to))
+                .delay(c.tweens[i].delay)
+                .onComplete([&done, i] { ++done[i]; });
+        for (const auto& p : c.probes) {
+            clock.advance(p.at - clock.now());
+            EXPECT_NEAR(a.v, p.value, 1e-9) << "at " << p.at;
+        }
+        EXPECT_EQ(done, c.completed);
+    }
+}
+
+// Tween starts and ends inside one advance do not bring unrelated tweens to their times; a delayed
+// call does (it may read any value).
+TEST_F(Tweens, OnlyDelayedCallsBringEveryTweenToTheirTime) {
+    int passes = 0;
+    sched.tween(tgt, 10.0).prop(x.to("x", 10.0)).onUpdate([&] { ++passes; });
+    clock.advance(0.1);
+    passes = 0;
+    Value others[5];
+    for (int i = 0; i < 5; ++i) sched.tween(other, 0.01 * (i + 1)).prop(others[i].to(("v" + std::to_string(i)).c_str(), 1.0));
+    clock.advance(0.1);
+    EXPECT_EQ(passes, 1);
+    double seen = -1.0;
+    sched.schedule(tgt, "read", 0.05, [&] { seen = x.v; });
+    clock.advance(0.1);
+    EXPECT_NEAR(seen, 0.25, 1e-9);
+    EXPECT_EQ(passes, 3);
 }
 
 TEST_F(Tweens, OverwriteAllKillsEveryOtherTweenOfTheTarget) {

@@ -36,7 +36,7 @@ TEST(StartupChain, StepsOneToFourRunAtOnceAndStepFiveWaitsTwoAndAHalfSeconds) {
     EXPECT_NE(m.sounds, nullptr);
     c.advance(0.11);  // step 7: the warning on a fresh store
     EXPECT_EQ(m.initStep, 7u);
-    EXPECT_EQ(m.sf->checkSIDRequests, 1u);
+    EXPECT_EQ(m.sf->retryCounter, 1u);
 }
 
 TEST(StartupChain, TheWarningHoldsStepSevenUntilAccepted) {

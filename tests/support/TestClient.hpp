@@ -13,6 +13,7 @@
 #include "runtime/Scheduler.hpp"
 #include "runtime/SoundBackend.hpp"
 #include "runtime/Stage.hpp"
+#include "runtime/TestHttpClient.hpp"
 #include "support/TextFiles.hpp"
 
 #include <unistd.h>
@@ -39,6 +40,11 @@ struct ClientSetup {
     bool manualPictures = false;
     bool autoStart = true;
     std::string dataDir;  // a fresh folder when empty (removed at the end)
+    // the server stand-in answers the bootstrap (base address on a closed loopback port, default
+    // delays, no notice) and leaves every other request open
+    bool answerBootstrap = true;
+    // a real HTTP client instead of the stand-in (the test pumps it)
+    rt::HttpClient* http = nullptr;
 };
 
 class TestClient {
@@ -61,6 +67,7 @@ public:
             files.provideText("cards.xml", setup_.cardsXml ? *setup_.cardsXml : shippedCardsXml());
             if (setup_.cardsWithheld) files.withhold("cards.xml");
         }
+        if (setup_.answerBootstrap) answerBootstrapOnly();
         if (setup_.dataDir.empty()) {
             dataDir = (std::filesystem::temp_directory_path() /
                        ("kvclient_" + std::to_string(getpid()) + "_" +
@@ -92,6 +99,7 @@ public:
         e.pictures = setup_.manualPictures ? static_cast<rt::PictureLoader*>(&testPictures)
                                            : static_cast<rt::PictureLoader*>(&filePictures);
         e.sound = &sound;
+        e.http = setup_.http ? setup_.http : static_cast<rt::HttpClient*>(&http);
         e.config = &config;
         e.platformText = setup_.platform;
         e.osLanguage = setup_.osLanguage;
@@ -106,6 +114,21 @@ public:
         e.openUrl = [this](const std::string& u) { openedUrls.push_back(u); };
         e.setWindowTitle = [this](const std::string& t) { windowTitles.push_back(t); };
         return e;
+    }
+
+    // The bootstrap reply of a server whose operation scripts are at `base`.
+    std::string bootstrapReply(const std::string& base = "http://127.0.0.1:9/",
+                               const std::string& rest = "5#5#5#65#2||ok") {
+        return CryptoCode::fromConfig(config).server->encrypt(base + "||" + rest);
+    }
+    void answerBootstrapOnly() {
+        const std::string reply = bootstrapReply();
+        http.setResponder(
+            [reply](const rt::TestHttpClient::Request& r) -> std::optional<rt::TestHttpClient::Answer> {
+                if (r.script() == "serverData") return rt::TestHttpClient::Answer{200, reply};
+                return std::nullopt;
+            },
+            &sched);
     }
 
     // Builds Main and puts it on the stage (which starts the chain unless autoStart is off).
@@ -203,6 +226,7 @@ public:
     rt::FilePictureLoader filePictures;
     rt::TestPictureLoader testPictures;
     rt::RecordingSoundBackend sound;
+    rt::TestHttpClient http;  // every server request; the test settles them
     rt::Config config;
     std::string dataDir;
     bool ownsDataDir_ = false;

@@ -1,0 +1,79 @@
+// Numbered turn actions and the duel's connection notices.
+#include "GameServer.hpp"
+
+#include "core/CryptoCode.hpp"
+
+#include <algorithm>
+
+namespace kvserver {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr uint64_t kMaxActionNr = 9999;
+constexpr size_t kMaxActionBytes = 1024;
+
+} // namespace
+
+nlohmann::json GameServer::saveAction(const RequestFields& f) {
+    const auto nr = static_cast<unsigned>(f.number("nr", 1, kMaxActionNr));
+    const std::string sId = f.playerCode("sId");
+    const auto gameId = static_cast<int64_t>(f.number("gameId", 1, INT64_MAX));
+    const std::string text = f.text("userData", kMaxActionBytes, 1);
+    // "#" joins actions in a poll reply and "=" ends the number of a kept action
+    if (text.find_first_of("#=") != std::string::npos) throw Refusal(400, "action holds a separator");
+    if (f.deciphered("confirmData", kMaxActionBytes + 24) != text + std::to_string(gameId))
+        throw Refusal(400, "confirmData does not match the action");
+
+    GameRecord g = playersGame(gameId, sId);
+    const std::string stored = store_.saveAction(gameId, sId, nr, text);
+    if (stored != text) throw Refusal(409, "action number already holds another action");
+    (g.isHost(sId) ? g.hostSeenMs : g.guestSeenMs) = now_();
+    store_.saveGame(g);
+    return json{{"nr", nr}, {"action", stored}};
+}
+
+nlohmann::json GameServer::checkActions(const RequestFields& f) {
+    const auto nr = static_cast<unsigned>(f.number("nr", 1, kMaxActionNr));
+    const std::string sId = f.playerCode("sId");
+    f.text("status", 16);
+    const auto gameId = static_cast<int64_t>(f.number("gameId", 1, INT64_MAX));
+    f.oneOf("isLeague", {"1", "2"});
+    if (f.deciphered("confirmData", 64) != std::to_string(nr) + sId + std::to_string(gameId))
+        throw Refusal(400, "confirmData does not match the poll");
+
+    GameRecord g = playersGame(gameId, sId);
+    const int64_t now = now_();
+    const bool host = g.isHost(sId);
+    const std::string& enemy = host ? g.guestSid : g.hostSid;
+    // before a side's first poll of the duel, its silence counts from the pairing
+    const int64_t mySeen = std::max(host ? g.hostSeenMs : g.guestSeenMs, g.pairedMs);
+    const int64_t enemySeen = std::max(host ? g.guestSeenMs : g.hostSeenMs, g.pairedMs);
+    const bool enemyLeft = host ? g.guestLeft : g.hostLeft;
+
+    // The 65-s rule: a side silent for longer has lost its connection; the first poll that finds
+    // it settles that for good, so both devices end the duel the same way.
+    if (g.lostSid.empty()) {
+        if (now - mySeen > rules_.connectionLostMs) g.lostSid = sId;
+        else if (enemyLeft || now - enemySeen > rules_.connectionLostMs) g.lostSid = enemy;
+    }
+    std::string info = "ok";
+    if (g.lostSid == sId) info = "connectionLost";
+    else if (g.lostSid == enemy) info = "enemyConnectionLost";
+    else if (now - enemySeen > rules_.connectionProblemMs) info = "enemyConnectionProblem";
+
+    (host ? g.hostSeenMs : g.guestSeenMs) = now;
+    (host ? g.hostStarted : g.guestStarted) = true;
+    store_.saveGame(g);
+
+    const auto actions = store_.actionsFrom(gameId, enemy, nr, rules_.maxActionsPerReply, rules_.maxActionBytesPerReply);
+    std::string joined;
+    for (const auto& a : actions) {
+        if (!joined.empty()) joined.push_back('#');
+        joined += a;
+    }
+    return json{{"info", info}, {"firstEnemyActionNr", actions.empty() ? 0u : nr}, {"enemyActions", joined}};
+}
+
+} // namespace kvserver

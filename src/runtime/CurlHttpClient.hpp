@@ -1,0 +1,50 @@
+#pragma once
+#include "runtime/HttpClient.hpp"
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace rt {
+
+// HTTP client on libcurl's multi interface. `post` only queues the transfer; `pump`, called once per
+// frame, moves every transfer on without blocking and delivers finished ones on the calling thread.
+// Requests follow the address rule of HttpAddress (refused ones fail at the next pump), HTTPS checks
+// the certificate and the host name, redirects are not followed, every transfer has a connect and a
+// total time-out, and a reply body above the bound fails the request.
+class CurlHttpClient final : public HttpClient {
+public:
+    struct Limits {
+        long connectTimeoutMs = 10'000;
+        long totalTimeoutMs = 30'000;
+        size_t maxBodyBytes = 1u << 20;
+        size_t maxInFlight = 256;  // further posts fail at once
+    };
+    CurlHttpClient();
+    explicit CurlHttpClient(Limits limits);
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    void post(const std::string& url, const FormFields& fields, Reply reply, Fail fail) override;
+    void pump() override;
+
+    size_t inFlight() const { return transfers_.size(); }
+    const Limits& limits() const { return limits_; }
+
+    // The standard form encoding: every byte but A-Z a-z 0-9 - . _ ~ as %XX, pairs joined by "&".
+    static std::string encodeForm(const FormFields& fields);
+
+private:
+    struct Transfer;
+    void finish(void* easy, int curlCode);
+
+    Limits limits_;
+    void* multi_ = nullptr;
+    std::map<void*, std::unique_ptr<Transfer>> transfers_;
+    std::deque<std::pair<Fail, std::string>> refused_;  // delivered at the next pump
+};
+
+} // namespace rt
