@@ -34,6 +34,8 @@ bool isSingleCopy(const std::string& id, const std::string& sex) {
 }
 }  // namespace
 
+bool McMini::isSingleCopy() const { return ::isSingleCopy(sId, sex); }
+
 // ------------------------------------------------------------------ small helpers
 
 McGame* McMini::game() const { return main ? main->game_mc.get() : nullptr; }
@@ -262,6 +264,8 @@ void McMini::dragStart(McCard* card) {
     pressX = p.x;
     pressY = p.y;
     listenMoves(&McMini::setFields);
+    // a hand card's token is dropped where the press that started it is released
+    if (card) listenStageUp(&McMini::mouseUp);
     if (actionCount == 2 && !card) return;
     main->sched().killTweensOf(this);
     cardToUnload_mc.reset();
@@ -359,7 +363,7 @@ void McMini::cardClickHandler(bool autoCount) {
     }
     const unsigned count = deck ? deck->counterCards : 0, max = deck ? deck->maxCountCards : CONST::maxCards;
     const int frame = mcCounter->visible() ? mcCounter->currentFrame() : 0;
-    if (frame == 2 || (frame == 1 && isSingleCopy(sId, sex))) {
+    if (frame == 2 || (frame == 1 && ::isSingleCopy(sId, sex))) {
         mcCounter->setVisible(false);
     } else if (frame == 1) {
         if (count < max)
