@@ -51,6 +51,7 @@ McGame::McGame(Main& m) : HasMain(&m) {
     addChild(mcBg);
     imgBg = std::make_shared<McExtImg>(m);
     imgBg->setName("imgBg");
+    imgBg->setEdgeBands(true);
     mcBg->addChild(imgBg);
     for (unsigned i = 0; i < 16; ++i) {
         fields_array.push_back(std::make_shared<McField>(m, i));
@@ -184,10 +185,7 @@ void McGame::hide() {
         z->setOff();
         if (z->parent() == this) removeChild(z.get());
     }
-    if (miniDragging_mc) {
-        miniDragging_mc->unloadMini();
-        miniDragging_mc.reset();
-    }
+    dropDragged();
     for (auto& f : fields_array) f->clear();
     if (man_mc) {
         man_mc->unload();
@@ -199,6 +197,15 @@ void McGame::hide() {
     setVisible(false);
 }
 
+// The piece or card token in the player's hand goes, and with it the trash can it opened.
+void McGame::dropDragged() {
+    if (miniDragging_mc) {
+        miniDragging_mc->unloadMini();
+        miniDragging_mc.reset();
+    }
+    finish_mc->setTrash(0);
+}
+
 void McGame::gameOver(bool infoVisible) {
     if (isGameOver) return;  // the battle ends once
     isGameOver = true;
@@ -206,10 +213,7 @@ void McGame::gameOver(bool infoVisible) {
     main->sched().killTweensOf(mcYourTurn.get());
     mcYourTurn->setVisible(false);
     time_mc->hide();
-    if (miniDragging_mc) {
-        miniDragging_mc->unloadMini();
-        miniDragging_mc.reset();
-    }
+    dropDragged();
     for (auto& f : fields_array) f->setFrame();
     if (main->voices_mc) main->voices_mc->hide();
     if (main->gameSettings_mc) main->gameSettings_mc->hide();

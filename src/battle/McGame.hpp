@@ -219,6 +219,7 @@ public:
     static constexpr const char* kAlignReverse = "alignReverse";
     static constexpr const char* kBanner = "yourTurn";
     static constexpr const char* kPoints = "newTurnPoints";
+    static constexpr double kDrawDelay = 0.2, kDrawFlight = 0.5;  // a drawn card's flight
     static constexpr const char* kReveal = "showEnemyCards";
     static constexpr const char* kNoPeople = "noPeople";
     static constexpr const char* kUpdateAllMinis = "updateAllMinis";
@@ -252,6 +253,8 @@ private:
     bool acceptVisible() const;
     void toast(const char* pl, const char* en) const;
     void cancelBattleTimers();
+    void dropDragged();
+    void grantTurnPointsIn(double seconds);
     void endWith(const char* result);
     void showEndNotice(const char* key);
     void ageDung(bool enemyDung);

@@ -24,7 +24,7 @@ McGameSettings::McGameSettings(Main& m) : HasMain(&m) {
     mcBlack->graphics().endFill();
     mcBlack->setX(384);
     addChild(mcBlack);
-    settings_mc = std::make_shared<McSettings>(m, this);
+    settings_mc = std::make_shared<McSettings>(m, *mcBlack, [this] { hide(); });
     addChild(settings_mc);
     mcBack = std::make_shared<McBtn>(m.sched(), "mcBack");
     mcBack->setPosition(60, 60);

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/DeckName.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -108,7 +110,8 @@ public:
     unsigned getColor3(unsigned n) const { return deckColor("dColor3", n); }
     unsigned getColor4(unsigned n) const { return deckColor("dColor4", n); }
     std::string getCards(unsigned n) const { return deckText("dCards", n); }
-    bool setName(unsigned n, const std::string& v) { return setDeck("dName", n, v); }
+    // a name is stored without separators and bounded (DeckName::clean)
+    bool setName(unsigned n, const std::string& v) { return setDeck("dName", n, DeckName::clean(v)); }
     bool setColor1(unsigned n, unsigned v) { return setDeck("dColor1", n, v); }
     bool setColor2(unsigned n, unsigned v) { return setDeck("dColor2", n, v); }
     bool setColor3(unsigned n, unsigned v) { return setDeck("dColor3", n, v); }

@@ -3,25 +3,90 @@
 #include "battle/McGame.hpp"
 #include "core/AppXML.hpp"
 #include "core/CONST.hpp"
+#include "core/Jux.hpp"
 #include "core/Main.hpp"
 #include "core/McBg.hpp"
+#include "core/McBtn.hpp"
+#include "core/McTitle.hpp"
 #include "core/SO.hpp"
+#include "home/McDeckEdit.hpp"
 #include "home/McHome.hpp"
 #include "home/McSzalik.hpp"
+#include "home/McSzalikEdit.hpp"
+#include "mobile/GoogleAnalytics.hpp"
+#include "online/ServerFunctions.hpp"
 
 #include <algorithm>
 #include <array>
 #include <sstream>
 #include <vector>
 
+namespace {
+constexpr double kScarfX = 214, kButtonX = 566, kScarfScale = 1.2;
+}
+
 McDecks::McDecks(Main& m) : HasMain(&m) {
     setName("decks_mc");
     setVisible(false);
+    rt::Scheduler& s = m.sched();
+
+    mcTitle = std::make_shared<McTitle>();
+    mcTitle->setName("mcTitle");
+    mcTitle->setX(384);
+    addChild(mcTitle);
+    const bool pl = m.playerLng() == 1;
+    mcTitle->setTitle(pl ? "Dobierz odpowiednią ekipę!" : "Get your best crew!");
+    mcTitle->setSubtitle(pl ? "Możesz zmienić nazwę i wygląd szalika." : "Stay unique! Change the scarf!");
+
+    for (unsigned n = 0; n < kDecksShown; ++n) {
+        const std::string digit = std::to_string(n);
+        mcDeck[n] = std::make_shared<McSzalik>();
+        mcDeck[n]->rt::DisplayObject::setName("mcDeck" + digit);
+        mcDeck[n]->setX(kScarfX);
+        mcDeck[n]->setScale(kScarfScale);
+        addChild(mcDeck[n]);
+        mcEdit[n] = std::make_shared<McBtn>(s, "mcEdit" + digit, "Dobierz karty");
+        mcEdit[n]->setX(kButtonX);
+        mcEdit[n]->onPress([this, n] {
+            hide();
+            if (main->deckEdit_mc) main->deckEdit_mc->show(n);
+        });
+        addChild(mcEdit[n]);
+        mcSzalik[n] = std::make_shared<McBtn>(s, "mcSzalik" + digit, "Zmień szalik");
+        mcSzalik[n]->setX(kButtonX);
+        mcSzalik[n]->onPress([this, n] {
+            hide();
+            if (main->avatarEdit_mc) main->avatarEdit_mc->show(n);
+        });
+        addChild(mcSzalik[n]);
+    }
+    mcBack = std::make_shared<McBtn>(s, "mcBack", "", 3);
+    mcBack->setPosition(58, 53);
+    mcBack->onPress([this] { backPress(); });
+    addChild(mcBack);
+}
+
+int McDecks::scarfY(unsigned n, double dif169) {
+    const int first = static_cast<int>(Jux::valueEquivalent(dif169, 0, 0.19, 240, 160));
+    const int step = static_cast<int>(Jux::valueEquivalent(dif169, 0, 0.19, 300, 240));
+    return first + static_cast<int>(n) * step;
+}
+
+void McDecks::placeDeck(unsigned n) {
+    const int y = scarfY(n, main->dif169);
+    mcDeck[n]->setY(y);
+    mcEdit[n]->setY(y + 46);
+    mcSzalik[n]->setY(y + 146);
 }
 
 void McDecks::show() {
+    if (main->ga) main->ga->view("Decks");
+    setY(-main->heightMod);
     setVisible(true);
     if (main->bg_mc) main->bg_mc->show();
+    mcTitle->show(static_cast<int>(Jux::valueEquivalent(main->dif169, 0, 0.19, 50, 18)));
+    mcBack->setY(53);
+    countCards();
 }
 
 void McDecks::hide() { setVisible(false); }
@@ -29,6 +94,7 @@ void McDecks::hide() { setVisible(false); }
 void McDecks::backPress() {
     if (main->bg_mc) main->bg_mc->hide();
     hide();
+    if (main->sf && main->sf->isCheckedID) main->sf->saveDecks();
     if (main->home_mc) main->home_mc->show(true, false, true);
 }
 
@@ -70,9 +136,8 @@ std::string McDecks::countText(unsigned count, unsigned lng, bool inBattle) {
 }
 
 McSzalik* McDecks::scarfOf(unsigned n, bool inBattle) const {
-    const std::string name = "mcDeck" + std::to_string(n);
-    if (inBattle) return main->game_mc->child<McSzalik>(name);
-    return child<McSzalik>(name);
+    if (inBattle) return main->game_mc->child<McSzalik>("mcDeck" + std::to_string(n));
+    return n < kDecksShown ? mcDeck[n].get() : nullptr;
 }
 
 bool McDecks::countCards(int nrDeck) {
@@ -88,11 +153,13 @@ bool McDecks::countCards(int nrDeck) {
         if (scarf) scarf->refresh(*main, n);
         const std::string stored = main->so->getCards(n);
         const std::string clean = sanitise(stored, level, unlockOf);
-        if (clean != stored) main->so->setCards(n, clean);
+        if (!stored.empty()) main->so->setCards(n, clean);  // an empty list is left as it is
         const unsigned count = countOf(clean);
-        if (scarf) {
+        if (scarf && (inBattle || visible())) {
+            scarf->count_txt->setVisible(true);
             scarf->count_txt->setLetterSpacing(1);
             scarf->count_txt->setText(countText(count, main->playerLng(), inBattle));
+            if (!inBattle) placeDeck(n);
         }
         playable |= count >= CONST::minCards;
     }

@@ -2,15 +2,27 @@
 #include "core/HasMain.hpp"
 #include "runtime/Clip.hpp"
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
+class McBtn;
 class McSzalik;
+class McTitle;
 
-// The deck list (its content comes with the home screens) and the deck sanitiser.
+// The deck list: the scarves of the three decks with their card counts, and the buttons that open
+// the deck editor and the scarf editor. Also the deck sanitiser and the playable-deck test.
 class McDecks : public rt::Clip, public HasMain {
 public:
+    static constexpr unsigned kDecksShown = 3;
+
     explicit McDecks(Main& m);
+    std::shared_ptr<McTitle> mcTitle;
+    std::array<std::shared_ptr<McSzalik>, kDecksShown> mcDeck;
+    std::array<std::shared_ptr<McBtn>, kDecksShown> mcEdit, mcSzalik;
+    std::shared_ptr<McBtn> mcBack;
+
     void show();
     void hide();
     // Leaves the deck list for the home screen without its intro.
@@ -29,6 +41,10 @@ public:
     // "karta", "karty" or "kart" for a count.
     static std::string polishCardWord(unsigned count);
 
+    // Heights of the layout for the screen's dif169.
+    static int scarfY(unsigned n, double dif169);
+
 private:
     McSzalik* scarfOf(unsigned n, bool inBattle) const;
+    void placeDeck(unsigned n);
 };

@@ -1,5 +1,6 @@
 #include "home/McSzalik.hpp"
 
+#include "core/DeckName.hpp"
 #include "core/Main.hpp"
 #include "core/SO.hpp"
 
@@ -159,20 +160,47 @@ void McSzalik::refresh(Main& m, unsigned n, bool isTrample) {
 }
 
 void McSzalik::setLook(const std::vector<std::string>& look, bool isUpSideDown) {
-    auto num = [&](size_t i) {
-        if (i >= look.size()) return 1;
+    // a look comes from the other device: numbers outside a layer's frames, or not numbers, draw
+    // as frame 1, and the name is bounded
+    auto num = [&](size_t i, const McSzalikLayer& layer) {
+        if (i >= look.size() || look[i].empty() || look[i].size() > 3) return 1;
+        for (char c : look[i])
+            if (c < '0' || c > '9') return 1;
         const int v = std::atoi(look[i].c_str());
-        return v < 1 ? 1 : v;
+        return v < 1 || v > layer.totalFrames() ? 1 : v;
     };
     std::string name;
     for (size_t i = 4; i < look.size(); ++i) name += (i > 4 ? "," : "") + look[i];
-    mcA->gotoAndStop(num(0));
-    mcU->gotoAndStop(isUpSideDown ? num(2) : num(1));
-    mcD->gotoAndStop(isUpSideDown ? num(1) : num(2));
-    mcL->gotoAndStop(num(3));
-    mcR->gotoAndStop(num(3));
-    setName(name);
+    mcA->gotoAndStop(num(0, *mcA));
+    mcU->gotoAndStop(isUpSideDown ? num(2, *mcU) : num(1, *mcU));
+    mcD->gotoAndStop(isUpSideDown ? num(1, *mcD) : num(2, *mcD));
+    mcL->gotoAndStop(num(3, *mcL));
+    mcR->gotoAndStop(num(3, *mcR));
+    setName(DeckName::bound(name));
     mcTrample->setVisible(false);
+}
+
+std::vector<std::string> McSzalik::lookOf(const SO& so, unsigned n) {
+    return {std::to_string(so.getColor1(n)), std::to_string(so.getColor2(n)), std::to_string(so.getColor3(n)),
+            std::to_string(so.getColor4(n)), so.getName(n)};
+}
+
+std::string McSzalik::lookText(const SO& so, unsigned n) {
+    std::string out;
+    for (const std::string& part : lookOf(so, n)) out += (out.empty() ? "" : ",") + part;
+    return out;
+}
+
+std::vector<std::string> McSzalik::splitLook(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        const size_t p = text.find(',', start);
+        out.push_back(text.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos) break;
+        start = p + 1;
+    }
+    return out;
 }
 
 void McSzalik::setName(const std::string& s) {

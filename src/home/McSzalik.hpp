@@ -9,6 +9,7 @@
 #include <vector>
 
 class Main;
+class SO;
 
 // One colour layer of a scarf: the frame number is the colour (frame 1 of a stripe layer is no
 // stripe). Drawn by code.
@@ -53,6 +54,13 @@ public:
     void setLook(const std::vector<std::string>& look, bool isUpSideDown = false);
     void setName(const std::string& s);
     void setNameY();
+
+    // The scarf look of stored deck n: main, top, bottom and fringe colour numbers and the name,
+    // as pieces and as the text joined by ",".
+    static std::vector<std::string> lookOf(const SO& so, unsigned n);
+    static std::string lookText(const SO& so, unsigned n);
+    // A look text split at "," (the name is the fifth piece onward).
+    static std::vector<std::string> splitLook(const std::string& text);
     int lastDeck() const { return lastDeck_; }
 
 private:

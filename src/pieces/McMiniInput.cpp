@@ -34,6 +34,8 @@ bool isSingleCopy(const std::string& id, const std::string& sex) {
 }
 }  // namespace
 
+bool McMini::isSingleCopy() const { return ::isSingleCopy(sId, sex); }
+
 // ------------------------------------------------------------------ small helpers
 
 McGame* McMini::game() const { return main ? main->game_mc.get() : nullptr; }
@@ -50,14 +52,20 @@ void McMini::listenStageUp(void (McMini::*handler)()) {
     if (!main || !main->env.stage) return;
     stageNode_ = main->env.stage;
     stageUpHandler_ = handler;
-    stageUpId_ = stageNode_->on(rt::EventType::MouseUp, [this, handler](rt::Event&) { (this->*handler)(); });
+    std::weak_ptr<int> alive = alive_;
+    stageUpId_ = stageNode_->on(rt::EventType::MouseUp, [this, handler, alive](rt::Event&) {
+        if (!alive.expired()) (this->*handler)();
+    });
 }
 
 void McMini::listenMoves(void (McMini::*handler)()) {
     offMoves();
     if (!main || !main->env.stage) return;
     stageNode_ = main->env.stage;
-    moveId_ = stageNode_->on(rt::EventType::MouseMove, [this, handler](rt::Event&) { (this->*handler)(); });
+    std::weak_ptr<int> alive = alive_;
+    moveId_ = stageNode_->on(rt::EventType::MouseMove, [this, handler, alive](rt::Event&) {
+        if (!alive.expired()) (this->*handler)();
+    });
 }
 
 void McMini::listenLeave(void (McMini::*handler)()) {
@@ -83,9 +91,11 @@ void McMini::offLeave() {
     leaveId_ = 0;
 }
 
-void McMini::offInput() {
-    offStageUp();
-    offMoves();
+void McMini::offInput(bool withStage) {
+    if (withStage) {
+        offStageUp();
+        offMoves();
+    }
     offLeave();
     if (pressId_) off(pressId_);
     if (releaseId_) off(releaseId_);
@@ -254,6 +264,8 @@ void McMini::dragStart(McCard* card) {
     pressX = p.x;
     pressY = p.y;
     listenMoves(&McMini::setFields);
+    // a hand card's token is dropped where the press that started it is released
+    if (card) listenStageUp(&McMini::mouseUp);
     if (actionCount == 2 && !card) return;
     main->sched().killTweensOf(this);
     cardToUnload_mc.reset();
@@ -351,7 +363,7 @@ void McMini::cardClickHandler(bool autoCount) {
     }
     const unsigned count = deck ? deck->counterCards : 0, max = deck ? deck->maxCountCards : CONST::maxCards;
     const int frame = mcCounter->visible() ? mcCounter->currentFrame() : 0;
-    if (frame == 2 || (frame == 1 && isSingleCopy(sId, sex))) {
+    if (frame == 2 || (frame == 1 && ::isSingleCopy(sId, sex))) {
         mcCounter->setVisible(false);
     } else if (frame == 1) {
         if (count < max)

@@ -10,6 +10,7 @@
 #include "home/McDecks.hpp"
 #include "home/McHome.hpp"
 #include "home/McKeys.hpp"
+#include "home/McSzalik.hpp"
 #include "home/McSzalikEdit.hpp"
 #include "online/McGameResult.hpp"
 #include "online/McSS.hpp"
@@ -96,10 +97,14 @@ TEST(BackKey, PrecedenceTable) {
          [](Main& m) { return !m.deckEdit_mc->visible() && m.decks_mc->visible() && m.keys_mc->visible(); }},
         {"6 keyboard over the scarf editor",
          [](Main& m) {
-             m.avatarEdit_mc->show();
-             m.keys_mc->show(" Name ");
+             m.avatarEdit_mc->show(0);
+             m.avatarEdit_mc->mcDeck->name_txt->setText(" Name ");
+             m.keys_mc->show(m.avatarEdit_mc->mcDeck->name_txt.get(), m.yBottom + 2, 550);
          },
-         [](Main& m) { return !m.keys_mc->visible() && m.keys_mc->text == "Name" && m.avatarEdit_mc->visible(); }},
+         [](Main& m) {
+             return !m.keys_mc->visible() && m.avatarEdit_mc->mcDeck->name_txt->text() == "Name" &&
+                    m.avatarEdit_mc->visible();
+         }},
         {"7 scarf editor", [](Main& m) { m.avatarEdit_mc->show(); },
          [](Main& m) { return !m.avatarEdit_mc->visible() && m.decks_mc->visible(); }},
         {"8 voice picker over the battle",
@@ -183,6 +188,9 @@ TEST(BackKey, TwiceOnTheBareHomeScreenOpensAndClosesTheQuitQuestion) {
     // the first tap opens the menu, the back key closes it again
     c.press(*m.home_mc->alpha_mc);
     EXPECT_TRUE(m.home_mc->isMenuOpen());
+    c.stage.keyDown(rt::Key::Back);  // ignored while the panel grows
+    EXPECT_TRUE(m.home_mc->isMenuOpen());
+    c.advance(0.35);
     c.stage.keyDown(rt::Key::Back);
     EXPECT_FALSE(m.home_mc->isMenuOpen());
     // a server notice over the bare home screen gives way to the quit question
