@@ -67,6 +67,7 @@ if command -v clang++ >/dev/null 2>&1; then
     run_fuzz "picture decoding" fuzz_picture fuzz/seeds 20 -close_fd_mask=2
     run_fuzz "server replies" fuzz_server_reply fuzz/seeds-reply 15 -max_len=65536 -close_fd_mask=2
     run_fuzz "turn actions" fuzz_turn_actions fuzz/seeds-actions 20 -close_fd_mask=2
+    run_fuzz "server request reading" fuzz_server_request fuzz/seeds-server 20 -close_fd_mask=2
   else
     cat build-fuzz/configure.log
     fuzz_summary+=("fuzz: build FAILED")

@@ -25,7 +25,8 @@ const std::vector<double>& columns(size_t n) {
     static const std::vector<double> two{234, 534}, three{134, 384, 634}, four{100, 290, 480, 670};
     return n == 2 ? two : n == 3 ? three : four;
 }
-constexpr double kCloudScale = 0.85;
+constexpr double kCloudScale = 0.8;
+constexpr double kFirstRowTop = 70;  // from the row's y to the clouds' centres
 
 }  // namespace
 
@@ -89,11 +90,11 @@ void McVoices::layout() {
             for (size_t k = 0; k < row.size(); ++k) {
                 McVoiceCloud* c = cloud(row[k]);
                 c->gotoAndStop(McVoiceCloud::frameOf(row[k], lng));
-                c->setPosition(xs[k], r == 0 ? y0 + 90 : std::trunc(y0) + 90 + step * static_cast<double>(r));
+                c->setPosition(xs[k], kFirstRowTop + (r == 0 ? y0 : std::trunc(y0) + step * static_cast<double>(r)));
             }
         }
-    mcBack->setPosition(384, m.yBottom + m.heightMod - 70);
-    mcSwitch->setPosition(620, std::floor(mcBack->y() - mcBack->height() / 2 + 0.5));
+    mcBack->setPosition(96, m.yBottom + m.heightMod - 45);
+    mcSwitch->setPosition(384, std::floor(mcBack->y() - mcBack->height() / 2 + 0.5));
 }
 
 void McVoices::show() {

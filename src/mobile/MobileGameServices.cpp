@@ -9,3 +9,15 @@ bool MobileGameServices::unlockAchievement(const std::string& sId) {
     unlocked.push_back(sId);
     return true;
 }
+
+void MobileGameServices::signIn() {
+    if (isSupported) ++signIns;
+}
+
+void MobileGameServices::showAchievements() {
+    if (isSupported) ++achievementViews;
+}
+
+void MobileGameServices::showLeaderboard() {
+    if (isSupported) ++leaderboardViews;
+}

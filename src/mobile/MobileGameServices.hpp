@@ -12,4 +12,9 @@ public:
     bool isSupported = false;
     bool unlockAchievement(const std::string& sId);
     std::vector<std::string> unlocked;
+    // The sign-in and the two views of the device's game services (the phone stand-in counts them).
+    void signIn();
+    void showAchievements();
+    void showLeaderboard();
+    unsigned signIns = 0, achievementViews = 0, leaderboardViews = 0;
 };

@@ -133,4 +133,3 @@ void ServerFunctions::resultHandler(const std::string& body) {
 void ServerFunctions::toast(const std::string& text) {
     if (main.toast_mc) main.toast_mc->show(text);
 }
-

@@ -454,18 +454,25 @@ void DisplayObject::markOwnStageDirty() {
 
 void DisplayObject::invalidate() {
     dropCaches(this);
-    // A mask's change (or its ancestors') alters the masked node's look too, wherever that is.
+    // A mask's change (or its ancestors') alters the masked node's look too, wherever that is, and
+    // the kept pictures holding it.
     for (DisplayObject* n = this; n; n = n->parent_) {
-        if (n->maskOwner_) n->maskOwner_->markOwnStageDirty();
+        if (n->maskOwner_) {
+            dropCaches(n->maskOwner_);
+            n->maskOwner_->markOwnStageDirty();
+        }
         if (!n->parent_ && n->isStage()) static_cast<Stage*>(n)->markDirty();
     }
 }
 
 void DisplayObject::invalidatePlacement() {
     dropCaches(parent_);
-    // what invalidate does beyond the kept pictures
+    // what invalidate does beyond this node's own kept picture
     for (DisplayObject* n = this; n; n = n->parent_) {
-        if (n->maskOwner_) n->maskOwner_->markOwnStageDirty();
+        if (n->maskOwner_) {
+            dropCaches(n->maskOwner_);
+            n->maskOwner_->markOwnStageDirty();
+        }
         if (!n->parent_ && n->isStage()) static_cast<Stage*>(n)->markDirty();
     }
 }
@@ -473,6 +480,11 @@ void DisplayObject::invalidatePlacement() {
 void DisplayObject::dropCaches(DisplayObject* from) {
     for (DisplayObject* n = from; n; n = n->parent_)
         if (n->cache_) n->cache_->pixels.reset();
+}
+
+void DisplayObject::dropCachesBelow() {
+    if (cache_) cache_->pixels.reset();
+    for (auto& c : children_) c->dropCachesBelow();
 }
 
 void DisplayObject::setCacheAsBitmap(bool on) {

@@ -156,6 +156,13 @@ void Stage::pointerUp(double x, double y) {
     if (clicked) deliver(EventType::Click, clicked == this ? nullptr : clicked, pointer_);
 }
 
+Cursor Stage::pointerCursor() const {
+    std::shared_ptr<DisplayObject> over = over_.lock();
+    for (const DisplayObject* n = over && over->stage() == this ? over.get() : nullptr; n; n = n->parent_)
+        if (n->cursor_ != Cursor::Default) return n->cursor_;
+    return Cursor::Default;
+}
+
 void Stage::pointerDownPx(double px, double py) {
     Point p = windowToStage(px, py);
     pointerDown(p.x, p.y);

@@ -44,6 +44,9 @@ public:
     void offKey(ListenerId id);
     void keyDown(Key k);
     bool isPointerDown() const { return down_; }
+    // The cursor for where the pointer is: that of the node under it or of its nearest ancestor
+    // that sets one.
+    Cursor pointerCursor() const;
     Point pointer() const { return pointer_; }
 
     // --- frames
@@ -70,6 +73,8 @@ protected:
 
 private:
     void deliver(EventType t, DisplayObject* target, Point p);
+    // Finds the bitmaps whose pixels changed since they were last drawn and marks them; true if any.
+    bool takeContentChanges();
     void updateOver(DisplayObject* target, Point p);
     void updateRoll(DisplayObject* target, Point p, bool leaving);
     double dw_, dh_;

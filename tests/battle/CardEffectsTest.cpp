@@ -26,14 +26,6 @@ struct Spot {
     std::function<void(McMini&)> tweak = {};
 };
 
-// What a field shows, seen from one device.
-struct Seen {
-    std::string id, weapon, sex;
-    unsigned attack = 0, health = 0;
-    bool enemy = false, virus = false, instigator = false;
-    bool operator==(const Seen&) const = default;
-};
-
 // Scripted draws spread over [0, 1): a shuffle needs more than one value to get anywhere.
 std::deque<double> draws(unsigned seed, size_t n = 200) {
     std::deque<double> out;
@@ -43,19 +35,6 @@ std::deque<double> draws(unsigned seed, size_t n = 200) {
         out.push_back((x >> 8) / 16777216.0);
     }
     return out;
-}
-
-std::optional<Seen> seen(McMini* p, bool flipSide) {
-    if (!p) return std::nullopt;
-    return Seen{p->sId, p->sIdWeapon, p->sex, p->attack(), p->health(), p->isEnemy != flipSide, p->isVirus,
-                p->isProvocateur};
-}
-
-std::string describe(const std::optional<Seen>& s) {
-    if (!s) return "-";
-    return s->id + (s->enemy ? "(enemy)" : "") + " " + std::to_string(s->attack) + "/" + std::to_string(s->health) +
-           " " + s->sex + (s->weapon.empty() ? "" : " " + s->weapon) + (s->virus ? " virus" : "") +
-           (s->instigator ? " instigator" : "");
 }
 
 // One effect: the board, the piece whose effect runs (none for z16), and what the acting device
@@ -250,13 +229,7 @@ TEST(CardEffects, SameEndStateOnBothDevicesWithoutRandomDrawsOnTheReplayingOne) 
         e.expect(acting);
         EXPECT_EQ(replaying.draws, 0u);
         EXPECT_TRUE(replaying.sent().empty());
-        for (unsigned i = 0; i < 16; ++i) {
-            const auto a = seen(acting.at(i), false), r = seen(replaying.at(15 - i), true);
-            EXPECT_EQ(a, r) << "field " << i << ": " << describe(a) << " against " << describe(r);
-            EXPECT_EQ(!acting.field(i).trap_mc, !replaying.field(15 - i).trap_mc) << "trap on field " << i;
-        }
-        EXPECT_EQ(acting.game().morale_mc->morale, replaying.game().moraleEnemy_mc->morale);
-        EXPECT_EQ(acting.game().moraleEnemy_mc->morale, replaying.game().morale_mc->morale);
+        EXPECT_EQ(kvtest::mirrorDifferences(acting, replaying), std::vector<std::string>{});
     }
 }
 

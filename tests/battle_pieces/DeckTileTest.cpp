@@ -63,6 +63,7 @@ TEST(DeckTile, FullDeckAndDoubleTapAndHeldPress) {
     e.tap(*t);
     EXPECT_EQ(copies(*t), 0) << "at one copy with the deck full: none";
     e.advance(0.25);
+    e.main().deckEdit_mc->counterCards = 50;  // the editor recounts its tiles after every tap
     e.tap(*t);
     EXPECT_EQ(e.main().toast_mc->label_txt->text(), "You can not choose more cards.");
     e.main().deckEdit_mc->counterCards = 10;

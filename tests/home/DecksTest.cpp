@@ -145,12 +145,12 @@ TEST_F(DeckList, BackSendsLooksOnceChecked) {
     McDecks& d = *main().decks_mc;
     d.show();
     d.backPress();
-    EXPECT_EQ(client.http.count("saveDecks"), 0u);
+    EXPECT_EQ(requests("saveDecks"), 0u);
     EXPECT_TRUE(main().home_mc->visible());
     d.show();
     main().sf->isCheckedID = true;
     client.press(*d.mcBack);
-    EXPECT_EQ(client.http.count("saveDecks"), 1u);
+    EXPECT_EQ(requests("saveDecks"), 1u);
     EXPECT_FALSE(d.visible());
 }
 

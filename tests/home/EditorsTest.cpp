@@ -334,14 +334,12 @@ TEST_F(ScarfEditor, RestoreCode) {
     };
     for (const auto& c : cases) {
         so().setName(0, "Stara");
-        const size_t restoresBefore = client.http.count("restoreData");
+        const size_t before = requests("restoreData");
         open(0);
         ed().mcDeck->name_txt->setText(c.typed);
         ed().backPress();
-        const std::string sentCode = client.http.count("restoreData") > restoresBefore
-                                         ? client.http.requests()[*client.http.last("restoreData")].get("sId")
-                                         : std::string();
-        EXPECT_EQ(sentCode, c.code) << c.typed;
+        EXPECT_EQ(requests("restoreData"), before + (c.code.empty() ? 0 : 1)) << c.typed;
+        if (!c.code.empty()) EXPECT_EQ(lastField("restoreData", "sId"), c.code);
         if (!c.code.empty()) {
             EXPECT_EQ(so().getName(0), "Stara") << "the name waits for the server's data";
             EXPECT_EQ(ed().mcDeck->name_txt->text(), "przywracanie...");

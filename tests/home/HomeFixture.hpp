@@ -18,6 +18,7 @@ protected:
     explicit HomeFixture(ClientSetup s = {}) : client(std::move(s)) {}
 
     void SetUp() override {
+        client.answerBootstrapOnly();  // a server address; every other request stays open
         client.startAtHome();
         ASSERT_EQ(main().initStep, 10u);
     }
@@ -32,6 +33,13 @@ protected:
         return e;
     }
     void setLevel(unsigned level) { so().setExp(expForLevel(level)); }
+
+    size_t requests(const std::string& script) { return client.http.count(script); }
+    // A field of the latest request of a script ("" when there is none).
+    std::string lastField(const std::string& script, const std::string& field) {
+        auto i = client.http.last(script);
+        return i ? client.http.requests()[*i].get(field) : std::string();
+    }
 
     std::string toastText() { return main().toast_mc ? main().toast_mc->label_txt->text() : std::string(); }
 

@@ -126,13 +126,13 @@ TEST_F(Settings, NotificationTypeCyclesAndSendsOnce) {
     }
     EXPECT_EQ(so().notifyType(), start);
     panel().hide();  // closing does not cancel the send
-    EXPECT_EQ(client.http.count("sendNotifySetting"), 0u);
+    EXPECT_EQ(requests("sendNotifySetting"), 0u);
     client.advance(4.4);
-    EXPECT_EQ(client.http.count("sendNotifySetting"), 0u);
+    EXPECT_EQ(requests("sendNotifySetting"), 0u);
     client.advance(0.2);
-    EXPECT_EQ(client.http.count("sendNotifySetting"), 1u);
+    EXPECT_EQ(requests("sendNotifySetting"), 1u);
     client.advance(10);
-    EXPECT_EQ(client.http.count("sendNotifySetting"), 1u);
+    EXPECT_EQ(requests("sendNotifySetting"), 1u);
 }
 
 TEST_F(Settings, NotificationTexts) {
@@ -170,7 +170,7 @@ TEST_F(DesktopSettings, PhoneOnlyRowsAreFixed) {
     client.press(*p.mcNotify);
     client.advance(6);
     EXPECT_EQ(so().notifyType(), type);
-    EXPECT_EQ(client.http.count("sendNotifySetting"), 0u);
+    EXPECT_EQ(requests("sendNotifySetting"), 0u);
     EXPECT_TRUE(p.mcNotify->child<rt::TextField>("off_txt")->visible());
     EXPECT_DOUBLE_EQ(p.label_txt[3]->alpha(), 0.5);
 }

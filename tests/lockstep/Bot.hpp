@@ -6,6 +6,7 @@
 #include "Duel.hpp"
 
 #include "battle/McBtnFinish.hpp"
+#include "online/McGameResult.hpp"
 #include "pieces/McAlpha.hpp"
 #include "pieces/McCard.hpp"
 #include "pieces/McField.hpp"
@@ -146,20 +147,47 @@ private:
     unsigned actionsLeft_ = 0;
 };
 
-// Plays until the game ends on both sides or the virtual time runs out; checks the mirrored boards
-// at every quiet point. Answers the first difference found ("" when the boards always agreed).
-inline std::string playMatch(Duel& d, Bot& bot, double maxSeconds, unsigned* quietPoints = nullptr) {
-    const double end = d.clock.now() + maxSeconds;
-    while (d.clock.now() < end) {
-        if (d.a.game().isGameOver && d.b.game().isGameOver) break;
-        if (!d.runUntil([&d] { return d.quiet(); }, end - d.clock.now())) break;
-        if (quietPoints) ++*quietPoints;
-        const std::string diff = d.mirrorDiff();
-        if (!diff.empty()) return diff;
+struct MatchResult {
+    std::string diff;       // the first difference between the boards ("" when they always agreed)
+    bool over = false;      // both sides reached the end of the battle
+    std::string resultA, resultB;
+    unsigned quietPoints = 0;
+    double seconds = 0;     // virtual time played
+};
+
+// Plays until the battle ends on both sides or the virtual time runs out, checking the mirrored
+// boards at every quiet point while both battles run.
+inline MatchResult playMatch(Duel& d, Bot& bot, double maxSeconds) {
+    MatchResult m;
+    const double start = d.clock.now(), end = start + maxSeconds;
+    auto over = [&d] { return d.a.game().isGameOver && d.b.game().isGameOver; };
+    while (d.clock.now() < end && !over()) {
+        if (!d.runUntil([&d, &over] { return d.quiet() || over(); }, end - d.clock.now())) break;
+        if (d.a.game().isGameOver || d.b.game().isGameOver) {
+            // the other side follows within the same boundary
+            d.runUntil(over, 10);
+            break;
+        }
+        ++m.quietPoints;
+        if (d.onQuiet) d.onQuiet();
+        m.diff = d.mirrorDiff();
+        if (!m.diff.empty()) break;
         if (!bot.step()) d.clock.advance(0.5);  // nobody on turn yet: a turn boundary is on its way
         d.acted();
     }
-    return d.mirrorDiff();
+    m.over = over();
+    if (m.over) {
+        d.runUntil([&d] { return !d.a.main().gr_mc->result.empty() && !d.b.main().gr_mc->result.empty(); }, 10);
+        m.resultA = d.a.main().gr_mc->result;
+        m.resultB = d.b.main().gr_mc->result;
+    }
+    m.seconds = d.clock.now() - start;
+    return m;
+}
+
+// The results of one battle as the two sides see it agree: a win is the other's loss.
+inline bool resultsAgree(const std::string& a, const std::string& b) {
+    return (a == "win" && b == "lose") || (a == "lose" && b == "win") || (a == "draw" && b == "draw");
 }
 
 }  // namespace lockstep

@@ -9,6 +9,7 @@
 #include "battle/McMan.hpp"
 #include "core/Jux.hpp"
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <iostream>
@@ -71,6 +72,7 @@ public:
         a.press("mcAccept");
         b.press("mcAccept");
         const bool ok = runUntil([this] { return onTurn() != nullptr && quiet(); }, maxSeconds);
+        inPlay_ = ok;
         if (!ok)
             std::cerr << "no first turn: A sent " << a.gc().sentActions.size() << " B sent " << b.gc().sentActions.size()
                       << " onTurn " << (onTurn() != nullptr) << " still " << still() << " tweens " << busyTweens(a)
@@ -155,8 +157,11 @@ public:
         McGame& ga = a.game();
         McGame& gb = b.game();
         for (unsigned i = 0; i < 16; ++i) {
-            const std::string sa = kvtest::fieldState(*ga.fields_array[i], false, false);
-            const std::string sb = kvtest::fieldState(*gb.fields_array[15 - i], true, false);
+            // the turn state of a piece agrees while its owner is on turn
+            const McMini* p = ga.fields_array[i]->mini_mc.get();
+            const bool ownerOnTurn = p && (p->isEnemy ? b.gc().myTurn : a.gc().myTurn);
+            const std::string sa = kvtest::fieldState(*ga.fields_array[i], false, ownerOnTurn);
+            const std::string sb = kvtest::fieldState(*gb.fields_array[15 - i], true, ownerOnTurn);
             if (sa != sb) out << "field " << i << ": A[" << sa << "] B[" << sb << "]\n";
         }
         auto same = [&out](const char* what, long x, long y) {
@@ -187,6 +192,7 @@ public:
     }
 
     static constexpr double kQuietFor = 3.0;
+    std::function<void()> onQuiet;  // called at every quiet point of a match (a bench draws there)
 
     Options opt;
     rt::VirtualClock clock;
@@ -223,7 +229,7 @@ private:
         c.main().jux->setRandomSource([engine, gc, g, &d, this] {
             ++d.total;
             // the set-up's shuffle comes before the first turn; after it only the side on turn draws
-            if (g->isAlignCards && !gc->myTurn && !g->isGameOver && clock.now() > 0) {
+            if (inPlay_ && !gc->myTurn && !g->isGameOver) {
                 ++d.offTurn;
                 d.offTurnWhen.push_back(std::to_string(clock.now()));
             }
@@ -232,6 +238,7 @@ private:
     }
 
     double stillSince_ = -1;
+    bool inPlay_ = false;  // the set-up is over: from here on only the side on turn draws
 };
 
 }  // namespace lockstep

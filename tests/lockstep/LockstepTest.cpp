@@ -10,16 +10,22 @@ using lockstep::Bot;
 using lockstep::Duel;
 using lockstep::Transport;
 
+constexpr double kMaxMatch = 3600;  // virtual seconds
+
 void playSeeds(Transport t, std::initializer_list<uint64_t> seeds) {
     for (uint64_t seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Duel d({.seed = seed, .transport = t});
         ASSERT_TRUE(d.toPlay());
         Bot bot(d, seed * 31);
-        unsigned quiet = 0;
-        const std::string diff = lockstep::playMatch(d, bot, 1200, &quiet);
-        EXPECT_EQ(diff, "") << d.log();
-        EXPECT_GT(bot.stats.actions, 0u) << d.log();
+        const lockstep::MatchResult m = lockstep::playMatch(d, bot, kMaxMatch);
+        EXPECT_EQ(m.diff, "") << d.log();
+        EXPECT_TRUE(m.over) << d.log();
+        EXPECT_TRUE(lockstep::resultsAgree(m.resultA, m.resultB)) << m.resultA << " / " << m.resultB;
+        EXPECT_GT(bot.stats.actions, 10u);
+        std::cout << "seed " << seed << ": " << bot.stats.actions << " actions, " << bot.stats.turnsEnded
+                  << " turns, " << m.quietPoints << " quiet points, " << m.seconds << " s, " << m.resultA << "/"
+                  << m.resultB << "\n";
     }
 }
 
@@ -29,3 +35,33 @@ TEST(Lockstep, Duplicated) { playSeeds(Transport::Duplicating, {5}); }
 TEST(Lockstep, Reordered) { playSeeds(Transport::Reordering, {6}); }
 
 }  // namespace
+
+// The check itself: a board that differs, a refused action or a draw on the replaying side is seen.
+TEST(LockstepHarness, SeesWhatDiffers) {
+    Duel d({.seed = 9});
+    ASSERT_TRUE(d.toPlay());
+    Bot bot(d, 9);
+    // play until a piece stands on the board
+    auto anyPiece = [&d] {
+        for (auto& f : d.b.game().fields_array)
+            if (f->mini_mc) return f->mini_mc;
+        return std::shared_ptr<McMini>();
+    };
+    for (int i = 0; i < 40 && !anyPiece(); ++i) {
+        ASSERT_TRUE(d.runUntil([&d] { return d.quiet(); }, 120));
+        bot.step();
+        d.acted();
+    }
+    ASSERT_TRUE(d.runUntil([&d] { return d.quiet(); }, 120));
+    ASSERT_EQ(d.mirrorDiff(), "");
+    auto p = anyPiece();
+    ASSERT_TRUE(p);
+    p->setHealth(p->health() + 1);
+    EXPECT_NE(d.mirrorDiff().find("field "), std::string::npos);
+    p->setHealth(p->health() - 1);
+    ASSERT_EQ(d.mirrorDiff(), "");
+
+    ASSERT_TRUE(d.onTurn());
+    d.other(*d.onTurn()).main().jux->random();
+    EXPECT_NE(d.mirrorDiff().find("drew off turn"), std::string::npos);
+}

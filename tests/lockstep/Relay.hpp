@@ -8,6 +8,8 @@
 #include "battle/TurnActions.hpp"
 #include "core/Main.hpp"
 #include "online/GameConnect.hpp"
+#include "pieces/McField.hpp"
+#include "pieces/McMini.hpp"
 #include "runtime/Scheduler.hpp"
 
 #include <deque>
@@ -79,6 +81,7 @@ public:
         if (to_.game_mc->isGameOver) return;
         const std::string text = queue_.front();
         queue_.pop_front();
+        note(text);
         const TurnActions::Replay r = TurnActions::replay(*to_.game_mc, text);
         ++replayed_;
         if (!r) refused.push_back(text);
@@ -92,10 +95,25 @@ public:
     unsigned replayed() const { return replayed_; }
     unsigned duplicatesDropped() const { return duplicates_; }
     std::vector<std::string> refused;  // actions the receiver refused (none in a duel in step)
+    // What the replays met: forms by prefix, moves of the receiver's own pieces (pushes), throws.
+    std::map<std::string, unsigned> forms;
+    unsigned ownPiecesMoved = 0, throws = 0;
     std::vector<std::string> log;      // every text in the order replayed
 
 private:
     void send(const Numbered& n, double due) { inFlight_.emplace(due, n); }
+
+    void note(const std::string& text) {
+        auto a = TurnActions::parse(text);
+        if (!a) return;
+        ++forms[text.substr(0, text.find_first_of(",|0123456789"))];
+        McGame& g = *to_.game_mc;
+        const McMini* actor = g.fields_array[TurnActions::mirror(a->from)]->mini_mc.get();
+        if (!actor) return;
+        if (a->form == TurnActions::Form::Move && !actor->isEnemy) ++ownPiecesMoved;
+        const bool attack = a->form == TurnActions::Form::Fight || a->form == TurnActions::Form::FightFail;
+        if (attack && (actor->sIdWeapon == "w2" || actor->sIdWeapon == "w9" || actor->sIdWeapon == "w14")) ++throws;
+    }
 
     // The receiving end takes the next number only; earlier numbers are duplicates.
     void receive(const Numbered& n) {

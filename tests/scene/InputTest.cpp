@@ -385,6 +385,39 @@ TEST(Keys, HandlersChangedDuringAKey) {
 
 } // namespace
 
+// --- cursor
+
+// The cursor of the node under the pointer, else of its nearest ancestor setting one.
+TEST(Input, CursorOfTheNodeUnderThePointerOrItsAncestors) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> set;
+        double x, y;
+        Cursor want;
+    };
+    const Case cases[] = {
+        {"none set", [](Scene&) {}, 130, 150, Cursor::Default},
+        {"on the node itself", [](Scene& s) { s.btn->setCursor(Cursor::Hand); }, 130, 150, Cursor::Hand},
+        {"on an ancestor", [](Scene& s) { s.btn->setCursor(Cursor::Hand); }, 130, 130, Cursor::Hand},
+        {"on a sibling only", [](Scene& s) { s.other->setCursor(Cursor::Hand); }, 130, 150, Cursor::Default},
+        {"nothing under the pointer", [](Scene& s) { s.panel->setCursor(Cursor::Hand); }, 700, 900, Cursor::Default},
+        {"the node left the stage",
+         [](Scene& s) {
+             s.btn->setCursor(Cursor::Hand);
+             s.stage.pointerMove(130, 150);
+             s.btn->removeFromParent();
+         },
+         -1, -1, Cursor::Default},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        c.set(s);
+        if (c.x >= 0) s.stage.pointerMove(c.x, c.y);
+        EXPECT_EQ(s.stage.pointerCursor(), c.want);
+    }
+}
+
 // --- hits by drawn shape
 
 // A shape takes touches where its paths are drawn (fills even-odd, lines by their width), not over

@@ -188,6 +188,9 @@ TEST(BackKey, TwiceOnTheBareHomeScreenOpensAndClosesTheQuitQuestion) {
     // the first tap opens the menu, the back key closes it again
     c.press(*m.home_mc->alpha_mc);
     EXPECT_TRUE(m.home_mc->isMenuOpen());
+    c.stage.keyDown(rt::Key::Back);  // ignored while the panel grows
+    EXPECT_TRUE(m.home_mc->isMenuOpen());
+    c.advance(0.35);
     c.stage.keyDown(rt::Key::Back);
     EXPECT_FALSE(m.home_mc->isMenuOpen());
     // a server notice over the bare home screen gives way to the quit question

@@ -6,6 +6,8 @@
 #include "core/McBtn.hpp"
 #include "core/McExtImg.hpp"
 #include "core/McSplashScreen.hpp"
+#include "core/McExtImg.hpp"
+#include "home/McAnim.hpp"
 #include "home/McHome.hpp"
 #include "tutorial/McTutorial.hpp"
 
@@ -52,7 +54,7 @@ TEST(BadInput, AHomePictureThatNeverArrivesDoesNotHoldStepTen) {
     Main& m = c.startAtHome(McHome::kPictureWait + McHome::kIntroFade + 5);
     EXPECT_EQ(m.initStep, 10u);
     EXPECT_TRUE(m.home_mc->visible());
-    EXPECT_FALSE(m.home_mc->imgBg->isLoaded);
+    EXPECT_EQ(m.home_mc->anim_mc->imgLoaded, 0u);
 }
 
 TEST(BadInput, AFailedHomePictureGoesOnAtOnce) {
@@ -62,7 +64,12 @@ TEST(BadInput, AFailedHomePictureGoesOnAtOnce) {
     c.seedAcceptedWarning();
     Main& m = c.start();
     ASSERT_TRUE(c.runUntil([&] { return m.initStep == 9; }, 5, 0.01));
-    ASSERT_TRUE(c.testPictures.fail("content/bg.rys", "file not found"));
+    // every intro picture fails: the intro goes on without them
+    for (unsigned i = 0; i < McAnim::kLayers; ++i) {
+        const std::string p = i == McAnim::kGirls ? "content/girls" + std::to_string(m.playerLng()) + ".rys"
+                                                  : m.home_mc->anim_mc->imgs[i]->path();
+        ASSERT_TRUE(c.testPictures.fail(p, "file not found")) << p;
+    }
     c.advance(McHome::kIntroFade + 0.01);
     EXPECT_EQ(m.initStep, 10u);
 }

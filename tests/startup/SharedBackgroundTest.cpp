@@ -15,8 +15,8 @@ TEST(SharedBackground, TheMenuLoadsItsPictureAgainAfterABattleFreedIt) {
     Main& m = c.startAtHome();
     ASSERT_EQ(m.initStep, 10u);
     McExtImg& img = *m.bg_mc->imgBg;
-    c.press(*m.home_mc->alpha_mc);  // the menu opens
-    c.advance(0.1);
+    c.press(*m.home_mc->alpha_mc);  // the menu opens; the picture loads once the panel has grown
+    c.advance(0.35);
     ASSERT_TRUE(img.isLoaded);
     EXPECT_EQ(img.path(), "content/bg.rys");
 
@@ -33,7 +33,7 @@ TEST(SharedBackground, TheMenuLoadsItsPictureAgainAfterABattleFreedIt) {
     c.advance(0.1);
     if (m.home_mc->isMenuOpen()) m.home_mc->showHideMenu();
     c.press(*m.home_mc->alpha_mc);
-    c.advance(0.1);
+    c.advance(0.35);
     EXPECT_TRUE(m.home_mc->isMenuOpen());
     EXPECT_TRUE(img.isLoaded);
 }

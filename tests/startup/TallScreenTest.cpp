@@ -31,7 +31,6 @@ TEST(TallScreen, BackgroundsCoverTheWholeWindow) {
         const char* name;
         std::function<McExtImg&(Main&)> open;
     } cases[] = {
-        {"home", [](Main& m) -> McExtImg& { return *m.home_mc->imgBg; }},
         {"deck list", [](Main& m) -> McExtImg& {
              m.home_mc->hide();
              m.decks_mc->show();
@@ -67,4 +66,25 @@ TEST(TallScreen, BackgroundsCoverTheWholeWindow) {
             << std::hex << frame.pixel(mid, frame.height() - 2);
         EXPECT_TRUE(c.stage.saveScreenshot(kvtest::shotPath(c.dataDir, std::string("tall-") + k.name + ".png")));
     }
+}
+
+// The home screen is drawn from its intro layers: on a tall screen nothing of the window stays bare.
+TEST(TallScreen, HomeLeavesNoBareRows) {
+    TestClient::Setup s;
+    s.platform = "AND 14";
+    s.screenWidth = 540;
+    s.screenHeight = 1200;
+    TestClient c(s);
+    c.stage.setWindowSize(540, 1200);
+    Main& m = c.startAtHome();
+    ASSERT_EQ(m.initStep, 10u);
+    c.advance(1);
+    rt::BitmapData frame(c.stage.windowWidth(), c.stage.windowHeight());
+    c.stage.renderTo(frame);
+    for (int y : {1, frame.height() / 2, frame.height() - 2}) {
+        int bare = 0;
+        for (int x = 0; x < frame.width(); x += 9) bare += (frame.pixel(x, y) & 0xffffff) == 0;
+        EXPECT_LT(bare, frame.width() / 9 / 2) << "row " << y;
+    }
+    EXPECT_TRUE(c.stage.saveScreenshot(kvtest::shotPath(c.dataDir, "tall-home.png")));
 }
