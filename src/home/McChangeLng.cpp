@@ -85,7 +85,11 @@ void McChangeLng::yes() {
     answered_ = true;
     if (main->ga) main->ga->click("Change Language", "Yes");
     if (main->so) main->so->setLng(3 - runLng_);
-    main->sched().schedule(this, kQuit, kQuitDelay, [this] { main->quit(); });
+    main->sched().schedule(this, kQuit, kQuitDelay, [this] {
+        // the desktop starts again in the new language; elsewhere the app ends
+        if (main->isWin && main->env.restartApp) main->env.restartApp();
+        else main->quit();
+    });
 }
 
 void McChangeLng::no() {

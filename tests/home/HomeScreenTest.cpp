@@ -295,3 +295,14 @@ TEST_F(HomeScreen, AccountPanelFreshnessAndCode) {
     EXPECT_FALSE(acc.isCodeShown());
     client.stage.pointerUp(p.x, p.y - 200);
 }
+
+TEST_F(DesktopHome, LanguageChangeRestartsTheGame) {
+    openMenu();
+    client.press(*home().lng_mc);
+    client.advance(0.25);
+    client.press(*home().changeLng_mc->mcBtnLngYes);
+    client.advance(0.55);
+    EXPECT_EQ(so().lng(), 2u);
+    EXPECT_EQ(client.restartCalls, 1);
+    EXPECT_EQ(client.exitCalls, 0);
+}

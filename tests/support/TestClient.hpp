@@ -108,6 +108,7 @@ public:
         e.dataDir = dataDir;
         e.randomSeed = 12345;
         e.exitApp = [this] { ++exitCalls; };
+        e.restartApp = [this] { ++restartCalls; };
         e.placeWindow = [this](double x, double y, double w, double h) { placements.push_back({x, y, w, h}); };
         e.openUrl = [this](const std::string& u) { openedUrls.push_back(u); };
         return e;
@@ -230,6 +231,7 @@ public:
 
     std::shared_ptr<Main> main;
     int exitCalls = 0;
+    int restartCalls = 0;
     std::vector<std::string> openedUrls;
     struct Placement { double x, y, w, h; };
     std::vector<Placement> placements;
