@@ -1,6 +1,8 @@
 // Frame cost of the real battle screen in play: the generated background, all sixteen fields taken
 // by pieces of both sides, seven cards in the hand, seven card backs, the widgets and the running
-// turn timer, drawn whole at 768 x 1024.
+// turn timer. Drawn whole, and as the game draws it (a frame of time passing with the timer and a
+// hand card's tween running), at the design size (768 x 1024) and at the window the app places on a
+// 1080-pixel desktop (714 x 952); the argument is the window height.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,7 +14,11 @@
 #include "core/McExtImg.hpp"
 #include "pieces/McField.hpp"
 #include "pieces/McMini.hpp"
+#include "pieces/McCard.hpp"
 #include "runtime/BitmapData.hpp"
+#include "runtime/NodeTween.hpp"
+
+#include <cmath>
 
 namespace {
 
@@ -46,13 +52,20 @@ struct FullBattle {
     }
 };
 
-void BM_BattleFrameFullBoardAndHand(benchmark::State& state) {
-    FullBattle fb;
-    rt::Stage& stage = fb.b.client.stage;
+bool placeWindow(benchmark::State& state, FullBattle& fb) {
+    const int h = static_cast<int>(state.range(0));
+    fb.b.client.stage.setWindowSize(static_cast<int>(std::lround(768.0 * h / 1024.0)), h);
     if (fb.b.game().handCount() != 7 || fb.b.game().reverse_array.size() != 7) {
         state.SkipWithError("the scene is not full");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_BattleFrameFullBoardAndHand(benchmark::State& state) {
+    FullBattle fb;
+    if (!placeWindow(state, fb)) return;
+    rt::Stage& stage = fb.b.client.stage;
     rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
     for (auto _ : state) {
         stage.markDirty();
@@ -61,9 +74,85 @@ void BM_BattleFrameFullBoardAndHand(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BattleFrameFullBoardAndHand)
+    ->Arg(1024)
+    ->Arg(952)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// One frame of the full board while an attack runs: the clock moves 1/40 s, the tweens of the lunge,
+// the recoil, the hit marker and the redraws step, and the whole window is drawn. A new attack starts
+// whenever the last one has ended, so every frame has one running.
+void BM_BattleFrameWithFight(benchmark::State& state) {
+    FullBattle fb;
+    McGame& g = fb.b.game();
+    rt::Stage& stage = fb.b.client.stage;
+    rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
+    unsigned fights = 0;
+    auto startFight = [&] {
+        McMini* a = g.fields_array[9]->mini_mc.get();
+        McMini* t = g.fields_array[5]->mini_mc.get();
+        if (!a || !t) return false;
+        // both kept alive so the scene stays the same
+        a->updateParams("add", 0, "add", 50);
+        t->updateParams("add", 0, "add", 50);
+        a->actionCount = 0;
+        a->fight(g.fields_array[5].get());
+        ++fights;
+        return true;
+    };
+    if (!startFight()) {
+        state.SkipWithError("no pieces to fight");
+        return;
+    }
+    double sinceStart = 0;
+    for (auto _ : state) {
+        if (sinceStart >= 1.0) {
+            startFight();
+            sinceStart = 0;
+        }
+        fb.b.advance(1.0 / 40);
+        sinceStart += 1.0 / 40;
+        stage.renderIfNeeded(target);
+        benchmark::ClobberMemory();
+    }
+    state.counters["fights"] = fights;
+}
+BENCHMARK(BM_BattleFrameWithFight)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(9)
+// One 1/40 s frame of play: the clock moves (the turn timer runs), a hand card rises and sinks
+// without end, and the frame is drawn as far as it changed.
+void BM_BattleFrameTimerAndCardTween(benchmark::State& state) {
+    FullBattle fb;
+    if (!placeWindow(state, fb)) return;
+    rt::Stage& stage = fb.b.client.stage;
+    rt::Scheduler& sched = fb.b.client.sched;
+    McCard& card = *fb.b.game().handCards().front();
+    const double restY = card.y();
+    bool up = true;
+    rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
+    stage.renderIfNeeded(target);
+    int drawn = 0;
+    for (auto _ : state) {
+        if (!sched.isTweening(&card)) {
+            rt::tweenOf(sched, card, 0.4).y(up ? restY - 40 : restY).ease(rt::Ease::QuadInOut);
+            up = !up;
+        }
+        fb.b.advance(1.0 / 40.0);
+        drawn += stage.renderIfNeeded(target);
+        benchmark::ClobberMemory();
+    }
+    state.counters["drawn"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BattleFrameTimerAndCardTween)
+    ->Arg(1024)
+    ->Arg(952)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -1,4 +1,6 @@
-// Frame costs of a battle-sized scene at 768 x 1024, beside a plain full-frame memory copy.
+// Frame costs of a battle-sized scene, beside a plain full-frame memory copy. Each frame benchmark
+// runs at the design size (768 x 1024, scale 1) and at the window the app places on a 1080-pixel
+// desktop (714 x 952: desktop height - 128, scaled to fit); the argument is the window height.
 #include "runtime/Bitmap.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/Stage.hpp"
@@ -43,13 +45,16 @@ BitmapDataPtr picture(int w, int h, uint32_t rgb, bool rounded) {
     return d;
 }
 
+int windowWidthFor(int height) { return static_cast<int>(std::lround(768.0 * height / 1024.0)); }
+
 struct BattleScene {
     Stage stage{768, 1024};
-    BitmapData frame{768, 1024};
+    BitmapData frame;
     std::vector<std::shared_ptr<Bitmap>> pieces, cards;
     std::vector<std::shared_ptr<TextField>> texts;
 
-    BattleScene() {
+    explicit BattleScene(int windowHeight) : frame(windowWidthFor(windowHeight), windowHeight) {
+        stage.setWindowSize(windowWidthFor(windowHeight), windowHeight);
         stage.addChild(std::make_shared<Bitmap>(picture(768, 1024, 0x335577, false)));
         for (int i = 0; i < 16; ++i) {
             auto p = std::make_shared<Bitmap>(picture(130, 150, 0x40A0FF + i * 0x0A0000, true));
@@ -82,7 +87,7 @@ struct BattleScene {
 };
 
 void BM_FrameBitmapsMove(benchmark::State& state) {
-    BattleScene s;
+    BattleScene s(static_cast<int>(state.range(0)));
     double t = 0;
     for (auto _ : state) {
         t += 0.37;
@@ -94,7 +99,7 @@ void BM_FrameBitmapsMove(benchmark::State& state) {
 }
 
 void BM_FramePiecesRotateAndScale(benchmark::State& state) {
-    BattleScene s;
+    BattleScene s(static_cast<int>(state.range(0)));
     double t = 0;
     for (auto _ : state) {
         t += 0.37;
@@ -107,7 +112,7 @@ void BM_FramePiecesRotateAndScale(benchmark::State& state) {
 }
 
 void BM_FrameUnchanged(benchmark::State& state) {
-    BattleScene s;
+    BattleScene s(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
 }
 
@@ -121,7 +126,7 @@ void BM_FullFrameMemcpy(benchmark::State& state) {
 }
 
 void BM_TextRelayoutAndDraw(benchmark::State& state) {
-    BattleScene s;
+    BattleScene s(static_cast<int>(state.range(0)));
     int n = 0;
     for (auto _ : state) {
         s.texts[0]->setText("Morale " + std::to_string(n++));
@@ -131,10 +136,10 @@ void BM_TextRelayoutAndDraw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameBitmapsMove)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FramePiecesRotateAndScale)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TextRelayoutAndDraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameUnchanged)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameBitmapsMove)->Arg(1024)->Arg(952)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FramePiecesRotateAndScale)->Arg(1024)->Arg(952)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TextRelayoutAndDraw)->Arg(1024)->Arg(952)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameUnchanged)->Arg(1024)->Arg(952)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FullFrameMemcpy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -60,6 +60,28 @@ void BM_FrameChurningCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameChurningCalls)->Unit(benchmark::kMicrosecond);
 
+// Tween starts and ends spread through every frame among 1,000 running tweens: ~25 short tweens a
+// frame begin and end at their own times (staggered delays), which update only their own target.
+void BM_FrameStaggeredTweenEvents(benchmark::State& state) {
+    Load load(0, 1'000, false);
+    std::vector<double> flash(64);
+    std::vector<int> owners(64);
+    size_t next = 0;
+    uint64_t events = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 25; ++k, next = (next + 1) % flash.size()) {
+            double* v = &flash[next];
+            load.sched.tween(&owners[next], 0.01)
+                .prop(rt::TweenProperty{"a", [v] { return *v; }, [v](double x) { *v = x; }, 1.0 - *v})
+                .delay(kFrame * k / 25.0)
+                .onComplete([&events] { ++events; });
+        }
+        load.clock.advance(kFrame);
+    }
+    state.counters["ends/frame"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameStaggeredTweenEvents)->Unit(benchmark::kMicrosecond);
+
 // Scheduling and cancelling by key, as screens do when they restart a pending step.
 void BM_ScheduleAndUnschedule(benchmark::State& state) {
     Load load(10'000, 0, false);

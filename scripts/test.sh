@@ -39,37 +39,48 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 run_suite sanitizer build-asan -DKV_SANITIZE=ON -DKV_BENCH=OFF
 
 # Fuzz targets (clang's libFuzzer), each for a short bounded time on a copy of its seeds.
-fuzz_summary="fuzz: skipped (no clang++)"
+fuzz_summary=()
+run_fuzz() {  # title, target, seed folder, seconds, extra libFuzzer options...
+  local title=$1 target=$2 seeds=$3 seconds=$4
+  shift 4
+  local corpus runs
+  corpus=$(mktemp -d)
+  cp "$seeds"/* "$corpus"/
+  echo "=== fuzz: $title, $seconds s"
+  if timeout $((seconds * 4 + 30)) "./build-fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
+       -artifact_prefix=build-fuzz/ "$@" "$corpus" >"build-fuzz/$target.log" 2>&1; then
+    runs=$(grep -oE 'Done [0-9]+ runs' "build-fuzz/$target.log" | grep -oE '[0-9]+')
+    fuzz_summary+=("fuzz: $title, ${runs:-?} inputs tried, no fault")
+  else
+    tail -n 40 "build-fuzz/$target.log"
+    fuzz_summary+=("fuzz: $title FAILED (inputs in build-fuzz/)")
+    status=1
+  fi
+  rm -rf "$corpus"
+  echo "${fuzz_summary[-1]}"
+}
 if command -v clang++ >/dev/null 2>&1; then
   echo "=== fuzz build (build-fuzz)"
   mkdir -p build-fuzz
   if cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >build-fuzz/configure.log 2>&1 &&
      cmake --build build-fuzz -- -j "$jobs"; then
-    corpus=$(mktemp -d)
-    cp fuzz/seeds/* "$corpus"/
-    echo "=== fuzz: picture decoding, 20 s"
-    if timeout 120 ./build-fuzz/fuzz_picture -max_total_time=20 -timeout=10 -rss_limit_mb=2560 -close_fd_mask=2 \
-         -artifact_prefix=build-fuzz/ "$corpus" >build-fuzz/fuzz_picture.log 2>&1; then
-      runs=$(grep -oE 'Done [0-9]+ runs' build-fuzz/fuzz_picture.log | grep -oE '[0-9]+')
-      fuzz_summary="fuzz: picture decoding, ${runs:-?} inputs tried, no fault"
-    else
-      tail -n 40 build-fuzz/fuzz_picture.log
-      fuzz_summary="fuzz: picture decoding FAILED (inputs in build-fuzz/)"
-      status=1
-    fi
-    rm -rf "$corpus"
+    run_fuzz "picture decoding" fuzz_picture fuzz/seeds 20 -close_fd_mask=2
+    run_fuzz "server replies" fuzz_server_reply fuzz/seeds-reply 15 -max_len=65536 -close_fd_mask=2
+    run_fuzz "turn actions" fuzz_turn_actions fuzz/seeds-actions 20 -close_fd_mask=2
+    run_fuzz "server request reading" fuzz_server_request fuzz/seeds-server 20 -close_fd_mask=2
   else
     cat build-fuzz/configure.log
-    fuzz_summary="fuzz: build FAILED"
+    fuzz_summary+=("fuzz: build FAILED")
     status=1
   fi
-  echo "$fuzz_summary"
+else
+  fuzz_summary+=("fuzz: skipped (no clang++)")
 fi
 
 echo "=== summary"
 for dir in build build-asan; do
   [ -f "$dir/ctest.log" ] && echo "$dir: $(grep -E 'tests passed|tests failed' "$dir/ctest.log" | tail -n 1)"
 done
-echo "$fuzz_summary"
+printf '%s\n' "${fuzz_summary[@]}"
 if [ $status -eq 0 ]; then echo "=== all tests passed"; else echo "=== FAILURES (see above)"; fi
 exit $status

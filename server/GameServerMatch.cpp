@@ -100,13 +100,12 @@ nlohmann::json GameServer::createConnection(const RequestFields& f) {
             g.createdMs = now;
         }
         g.hostSeenMs = now;
-        if (sendNotify) {
-            g.notifyMs = now;
-            std::fprintf(stderr, "kolvena-server: game %lld asks to tell others that a player waits\n",
-                         static_cast<long long>(g.id));
-        }
+        if (sendNotify) g.notifyMs = now;
         if (g.id == 0) g.id = store_.createGame(g);
         else store_.saveGame(g);
+        if (sendNotify)
+            std::fprintf(stderr, "kolvena-server: game %lld asks to tell others that a player waits\n",
+                         static_cast<long long>(g.id));
         return waitReply(g);
     };
     auto join = [&](GameRecord g) {

@@ -26,7 +26,7 @@ bool splitLook(const std::string& look, std::array<unsigned, 4>& colours, std::s
         pos = comma + 1;
     }
     name = look.substr(pos);
-    return name.size() <= 64;
+    return name.size() <= 96;
 }
 
 } // namespace
@@ -92,7 +92,7 @@ nlohmann::json GameServer::saveDecks(const RequestFields& f) {
     PlayerRecord p = knownPlayer(f.playerCode("sId"));
     for (int k = 0; k < 3; ++k) {
         const std::string field = "deck" + std::to_string(k);
-        const std::string look = f.text(field, 96, 1);
+        const std::string look = f.text(field, 128, 1);
         std::array<unsigned, 4> colours{};
         std::string name;
         if (!splitLook(look, colours, name)) throw Refusal(400, "malformed scarf look " + field);
@@ -119,11 +119,11 @@ nlohmann::json GameServer::restoreData(const RequestFields& f) {
         const std::string n = std::to_string(k);
         std::array<unsigned, 4> colours{1, 1, 1, 1};
         std::string name;
-        if (!splitLook(p->deck[k], colours, name)) colours = {1, 1, 1, 1};
         r["id" + n] = 0;  // decks have no server id of their own here
-        r["name" + n] = name;
+        if (splitLook(p->deck[k], colours, name)) r["name" + n] = name;  // no look sent: the device keeps its name
+        else colours = {1, 1, 1, 1};
         for (int c = 0; c < 4; ++c) r["color" + std::to_string(c + 1) + n] = colours[c];
-        r["cards" + n] = "";  // card lists never reach the server
+        // card lists never reach the server: without cardsN the device keeps its own
     }
     return r;
 }

@@ -2,11 +2,14 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 namespace kvserver {
 
 namespace {
 constexpr size_t kMaxBody = 16 * 1024;
 constexpr const char* kReasonHeader = "X-Kolvena-Refused";
+constexpr int kListenBacklog = 1024;
 } // namespace
 
 HttpFront::HttpFront(GameServer& server, int threads, LogLine log)
@@ -19,6 +22,13 @@ HttpFront::HttpFront(GameServer& server, int threads, LogLine log)
     h.set_idle_interval(0, 0);
     // One request per connection: an idle kept-alive connection would hold a request thread.
     h.set_keep_alive_max_count(1);
+    // The library listens with a backlog of 5, which drops connections in a burst of polls; the
+    // socket is kept here and its backlog raised once it is bound.
+    h.set_socket_options([this](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket_ = sock;
+    });
 
     h.Post(R"(/([A-Za-z0-9_]{1,64}\.php))", [this](const httplib::Request& req, httplib::Response& res) {
         const Reply r = server_.handle(req.matches[1].str(), req.body, req.get_header_value("Content-Type"));
@@ -48,8 +58,9 @@ HttpFront::HttpFront(GameServer& server, int threads, LogLine log)
 HttpFront::~HttpFront() = default;
 
 int HttpFront::bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    if (bound > 0 && listenSocket_ >= 0) ::listen(listenSocket_, kListenBacklog);  // Linux: listen again sets the backlog
+    return bound;
 }
 
 void HttpFront::run() { http_->listen_after_bind(); }

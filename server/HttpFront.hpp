@@ -28,6 +28,7 @@ private:
     GameServer& server_;
     LogLine log_;
     std::unique_ptr<httplib::Server> http_;
+    int listenSocket_ = -1;
 };
 
 } // namespace kvserver

@@ -96,11 +96,16 @@ SqliteStore::SqliteStore(const std::string& path, int busyTimeoutMs) {
     sqlite3_busy_timeout(db_, busyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
     try {
-        if (path != ":memory:") exec("PRAGMA journal_mode=WAL");
+        const bool file = path != ":memory:";
+        if (file) {
+            exec("PRAGMA journal_mode=WAL");
+            exec("PRAGMA wal_autocheckpoint=0");
+        }
         // WAL with NORMAL: a killed process loses no committed transaction
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
         exec(kSchema);
+        if (file) checkpointer_ = std::thread([this, path] { checkpointLoop(path); });
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -108,7 +113,31 @@ SqliteStore::SqliteStore(const std::string& path, int busyTimeoutMs) {
     }
 }
 
+void SqliteStore::checkpointLoop(std::string path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    std::unique_lock lock(stopMutex_);
+    while (!stopSignal_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopping_; })) {
+        lock.unlock();
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+    sqlite3_close(db);
+}
+
 SqliteStore::~SqliteStore() {
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard lock(stopMutex_);
+            stopping_ = true;
+        }
+        stopSignal_.notify_all();
+        checkpointer_.join();
+    }
     for (auto& [sql, st] : cache_) sqlite3_finalize(st);
     sqlite3_close(db_);
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include "GameStore.hpp"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <stdexcept>
 #include <string>
 
@@ -16,7 +18,8 @@ struct StoreError : std::runtime_error {
 };
 
 // The embedded storage: one SQLite file in WAL mode with a busy time-out, prepared statements and
-// bound parameters only. Several server processes may open the same file.
+// bound parameters only. Several server processes may open the same file. The write-ahead log is
+// folded back into the file by a thread of its own, so that no request waits for that disk sync.
 class SqliteStore final : public GameStore {
 public:
     // `path` ":memory:" gives a private in-memory database (tests). Throws StoreError.
@@ -53,6 +56,12 @@ private:
     std::recursive_mutex mutex_;
     std::map<const char*, sqlite3_stmt*> cache_;  // keyed by the statement's literal
     int depth_ = 0;
+
+    void checkpointLoop(std::string path);
+    std::thread checkpointer_;
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopping_ = false;
 };
 
 } // namespace kvserver

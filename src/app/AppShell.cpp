@@ -160,6 +160,7 @@ AppEnv AppShell::env() {
     if (window_) {
         rt::SdlWindow* w = window_.get();
         e.placeWindow = [w](double x, double y, double width, double height) { w->place(x, y, width, height); };
+        e.setWindowTitle = [w](const std::string& title) { w->setTitle(title); };
         e.openUrl = [](const std::string& url) {
             if (isWebAddress(url) && SDL_OpenURL(url.c_str()) != 0)
                 std::fprintf(stderr, "kolvena: cannot open %s: %s\n", url.c_str(), SDL_GetError());

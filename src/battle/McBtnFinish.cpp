@@ -176,6 +176,7 @@ void McBtnFinish::show() {
 
 void McBtnFinish::hide() {
     cancelTimers();
+    setTrash(0);  // a can belongs to a card being played; none is, once the button goes
     setVisible(false);
 }
 

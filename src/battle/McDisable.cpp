@@ -25,12 +25,25 @@ void McDisable::showDisable(double t) {
     if (visible() && remaining() > t) return;
     setVisible(true);
     bringToFront();
+    // What the screen gets after this (a piece, a card) would stand above the cover: while the block
+    // runs, the screen's own children take no touches at all, whatever their stacking.
+    if (!held_ && parent()) {
+        held_ = parent();
+        heldHadChildren_ = held_->mouseChildren();
+        held_->setMouseChildren(false);
+    }
     sched_.unschedule(this, kHide);
     endsAt_ = sched_.now() + t;
-    sched_.schedule(this, kHide, t, [this] { setVisible(false); });
+    sched_.schedule(this, kHide, t, [this] { release(); });
 }
 
 void McDisable::hideDisable() {
     sched_.unschedule(this, kHide);
+    release();
+}
+
+void McDisable::release() {
     setVisible(false);
+    if (held_ && held_ == parent()) held_->setMouseChildren(heldHadChildren_);
+    held_ = nullptr;
 }

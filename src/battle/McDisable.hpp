@@ -26,7 +26,11 @@ public:
     static constexpr const char* kHide = "hideDisable";
 
 private:
+    void release();
+
     rt::Scheduler& sched_;
+    rt::DisplayObject* held_ = nullptr;  // the screen whose children the block holds
+    bool heldHadChildren_ = true;
     std::shared_ptr<rt::Shape> cover_;
     double endsAt_ = 0.0;
 };

@@ -1,10 +1,23 @@
 #pragma once
 #include "runtime/Clip.hpp"
 
-// The opponent's megaphone message cloud.
+#include <memory>
+#include <string>
+
+class McGame;
+class McVoiceCloud;
+
+// The cloud in which the opponent's megaphone message is shown and played.
 class McEnemyVoice : public rt::Clip {
 public:
-    // Shows the opponent's message number nr (1-18 or 21-37).
-    void show(unsigned nr);
-    unsigned lastShown = 0;
+    explicit McEnemyVoice(McGame& parent);
+    ~McEnemyVoice() override;
+    McGame& game;
+    std::shared_ptr<McVoiceCloud> mcCloud;
+
+    // Shows and plays the opponent's message; a number that is no message is refused and logged.
+    void show(unsigned nrVoice);
+
+    static constexpr const char* kFade = "fadeCloud";
+    static constexpr double kX = 470, kY = 150, kShown = 2.0, kFadeTime = 0.3;
 };

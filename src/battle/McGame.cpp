@@ -3,9 +3,12 @@
 #include "battle/McBtnFinish.hpp"
 #include "battle/McChange.hpp"
 #include "battle/McDisable.hpp"
+#include "battle/McBtnSettings.hpp"
+#include "battle/McEnemyVoice.hpp"
 #include "battle/McDrunkDriver.hpp"
 #include "battle/McLucky.hpp"
 #include "battle/McGameSettings.hpp"
+#include "battle/McVoice.hpp"
 #include "battle/McVoices.hpp"
 #include "battle/McLangText.hpp"
 #include "battle/McMan.hpp"
@@ -48,6 +51,7 @@ McGame::McGame(Main& m) : HasMain(&m) {
     addChild(mcBg);
     imgBg = std::make_shared<McExtImg>(m);
     imgBg->setName("imgBg");
+    imgBg->setEdgeBands(true);
     mcBg->addChild(imgBg);
     for (unsigned i = 0; i < 16; ++i) {
         fields_array.push_back(std::make_shared<McField>(m, i));
@@ -58,9 +62,12 @@ McGame::McGame(Main& m) : HasMain(&m) {
     moraleEnemy_mc = std::make_shared<McMorale>();
     moraleEnemy_mc->setName("mcMoraleEnemy");
     points_mc = std::make_shared<McPoints>(m, "mcPoints");
-    settings_mc = std::make_shared<rt::Clip>();
-    settings_mc->setName("settings_mc");
+    settings_mc = std::make_shared<McBtnSettings>(*this);
     addChild(settings_mc);
+    voice_mc = std::make_shared<McVoice>(*this);
+    addChild(voice_mc);
+    enemyVoice_mc = std::make_shared<McEnemyVoice>(*this);
+    addChild(enemyVoice_mc);
     // the widgets, then the set-up's children and their handlers
     buildWidgets();
     buildSetupChildren();
@@ -115,6 +122,8 @@ void McGame::show() {
     for (auto* d : std::initializer_list<rt::DisplayObject*>{points_mc.get(), pointsEnemy_mc.get(), finish_mc.get(),
                                                             settings_mc.get(), mcBlack.get(), mcYourTurn.get()})
         d->setVisible(false);
+    voice_mc->hide();
+    settings_mc->hide();
     points_mc->hide();
     pointsEnemy_mc->hide();
     mcPile->hide();
@@ -176,10 +185,7 @@ void McGame::hide() {
         z->setOff();
         if (z->parent() == this) removeChild(z.get());
     }
-    if (miniDragging_mc) {
-        miniDragging_mc->unloadMini();
-        miniDragging_mc.reset();
-    }
+    dropDragged();
     for (auto& f : fields_array) f->clear();
     if (man_mc) {
         man_mc->unload();
@@ -191,6 +197,15 @@ void McGame::hide() {
     setVisible(false);
 }
 
+// The piece or card token in the player's hand goes, and with it the trash can it opened.
+void McGame::dropDragged() {
+    if (miniDragging_mc) {
+        miniDragging_mc->unloadMini();
+        miniDragging_mc.reset();
+    }
+    finish_mc->setTrash(0);
+}
+
 void McGame::gameOver(bool infoVisible) {
     if (isGameOver) return;  // the battle ends once
     isGameOver = true;
@@ -198,10 +213,7 @@ void McGame::gameOver(bool infoVisible) {
     main->sched().killTweensOf(mcYourTurn.get());
     mcYourTurn->setVisible(false);
     time_mc->hide();
-    if (miniDragging_mc) {
-        miniDragging_mc->unloadMini();
-        miniDragging_mc.reset();
-    }
+    dropDragged();
     for (auto& f : fields_array) f->setFrame();
     if (main->voices_mc) main->voices_mc->hide();
     if (main->gameSettings_mc) main->gameSettings_mc->hide();
@@ -232,15 +244,6 @@ void McGame::showConnectionInfo(bool isEnemyLost) {
 }
 
 // placeholder until the battle-end notices land
-void McGame::showServerInfo() {
-    if (isGameOver) return;
-    main->sched().unschedule(this, kCheckEnemyAM);
-    main->sched().unschedule(this, kCheckEnemyAC);
-    if (main->gr_mc) main->gr_mc->rematchPossible = false;
-    if (main->info_mc) main->info_mc->show({"serverError"});
-    gameOver(true);
-}
-
 void McGame::endWith(const char* result) {
     isGameOver = true;
     if (main->info_mc) main->info_mc->hide();
@@ -255,20 +258,3 @@ void McGame::endWith(const char* result) {
 void McGame::gameOverWin() { endWith("win"); }
 void McGame::gameOverLose() { endWith("lose"); }
 void McGame::gameOverError() { endWith("error"); }
-
-// ------------------------------------------------------------------ turns (the turn flow comes later)
-
-void McGame::startTurn() {
-    if (!visible()) return;
-    main->gameConnect->myTurn = true;
-    pointsEnemy_mc->setOff();
-    if (man_mc) man_mc->setOff();
-    if (morale_mc->morale > 0 && moraleEnemy_mc->morale > 0) {
-        time_mc->show();
-        addCard();
-    }
-}
-
-void McGame::endTurn() {}
-
-void McGame::special(const std::string&, McMini*) {}

@@ -1,7 +1,10 @@
 #pragma once
+#include "battle/McBtnSettings.hpp"
 #include "core/HasMain.hpp"
 #include "runtime/Clip.hpp"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,6 +33,8 @@ class McReverse;
 class McSzalik;
 class McTime;
 class McMan;
+class McVoice;
+class McEnemyVoice;
 
 // The battle screen: the board, both hands, the widgets of a duel, and the set-up that opens each
 // duel (morale proposal, quick start, deck choice, opening hand and its exchange).
@@ -53,12 +58,13 @@ public:
     std::shared_ptr<McPile> mcPile, mcPileEnemy;
     std::shared_ptr<McTime> time_mc;
     std::shared_ptr<McBtnFinish> finish_mc;
-    std::shared_ptr<rt::Clip> settings_mc;  // the in-battle settings button
+    std::shared_ptr<McBtnSettings> settings_mc;  // the in-battle settings button
+    std::shared_ptr<McVoice> voice_mc;            // the megaphone button
+    std::shared_ptr<McEnemyVoice> enemyVoice_mc;  // the opponent's message cloud
     std::shared_ptr<McDisable> mcDisable;   // the input blocker
     std::shared_ptr<McPercent> mcPercent;   // the hit-chance label
     std::shared_ptr<McArrow> arrow_mc;
     std::shared_ptr<McMan> man_mc;  // the opponent's badge, made anew for each duel
-    std::shared_ptr<McEnemyVoice> enemyVoice_mc;  // the opponent's megaphone message cloud
     std::shared_ptr<McLucky> lucky_mc;                // the lucky and unlucky scenes of chance attacks
     std::shared_ptr<McDrunkDriver> drunkDriver_mc;    // "mcDrunkDriver": the car of z14
 
@@ -100,6 +106,8 @@ public:
     void showConnectionInfo(bool isEnemyLost = false);
     // The server stopped changing turns: the dialog "serverError", the duel ends uncounted.
     void showServerInfo();
+    void showEnemyGiveUp();
+    void showNoPeople(bool isEnemyNoPeople = false);
 
     // --- set-up
     void showMorale();
@@ -116,9 +124,15 @@ public:
     // The timer ran out: completes the set-up step on screen, or ends the turn.
     void timeOut();
 
-    // --- turns (as far as the set-up and the hand need them)
+    // --- turns (McGameTurn.cpp)
     void startTurn();
     void endTurn();
+    // Redraws every piece and marks the own pieces that can still act in the own turn.
+    void updateAllMinis();
+    // Every field back to its plain frame.
+    void hideFields();
+    // With an empty own pile: whether the player still has anything to fight with.
+    bool hasPeopleLeft() const;
 
     // --- hand and the opponent's cards
     void addCard(bool isNewTurn = true);
@@ -184,19 +198,14 @@ public:
     void fightFailEnemy(unsigned from, unsigned to);
     unsigned enemyActionsRefused = 0;  // the opponent's actions dropped as unreadable or out of place
 
-    // --- turn flow notices of the opponent
-    void showEnemyGiveUp();
-    void showNoPeople(bool isEnemy = false);
-
-    // What a card does beyond its values (the dying c4 leaves an a5).
+    // What a card does beyond its values, then a trap under the piece springs (McGameEffects.cpp).
     void special(const std::string& id, McMini* piece = nullptr);
+    unsigned szajbusKillCounter = 0;  // the opponent's pieces the own e2's last hit and splash killed
+    // The player not on turn: the opponent's pieces in the own turn, the own ones in the other.
+    bool isOffTurn(const McMini& p) const;
+    // An a5 left by a dead c4 that has not yet arrived on its field.
+    bool isArriving(const McMini& p) const;
 
-    // --- targets and refresh of the board during a drag and after an action
-    void hideFields();
-    // Redraws every piece and marks the own pieces that can still act.
-    void updateAllMinis();
-    unsigned szajbusKillCounter = 0;  // 1 while an own e2's last blow knocked its target out
-    static constexpr const char* kUpdateAllMinis = "updateAllMinis";
 
     // --- scheduler keys
     static constexpr const char* kShowResult = "showResult";
@@ -210,7 +219,12 @@ public:
     static constexpr const char* kAlignReverse = "alignReverse";
     static constexpr const char* kBanner = "yourTurn";
     static constexpr const char* kPoints = "newTurnPoints";
+    static constexpr double kDrawDelay = 0.2, kDrawFlight = 0.5;  // a drawn card's flight
     static constexpr const char* kReveal = "showEnemyCards";
+    static constexpr const char* kNoPeople = "noPeople";
+    static constexpr const char* kUpdateAllMinis = "updateAllMinis";
+    static constexpr const char* kEndTurnPoints = "endTurnPoints";
+    static constexpr const char* kEffect = "special";
 
     // --- places and sizes
     static constexpr double kAcceptX = 384, kAcceptY = 866, kAcceptQuickX = 196, kGoodX = 560;
@@ -239,11 +253,37 @@ private:
     bool acceptVisible() const;
     void toast(const char* pl, const char* en) const;
     void cancelBattleTimers();
+    void dropDragged();
+    void grantTurnPointsIn(double seconds);
     void endWith(const char* result);
+    void showEndNotice(const char* key);
+    void ageDung(bool enemyDung);
+    void turnBoundaryPiece(McField& f, bool endingTurn);
+    // --- the card effects (McGameEffects.cpp)
+    void trapStep(McMini& piece);
+    void effectZ1(McMini& token);
+    void effectZ9();
+    void effectZ11();
+    void effectZ16();
+    void effectD4(McMini& d4);
+    void effectE10(McMini& e10);
+    void effectC8();
+    void effectB8(McMini& b8);
+    void effectA10(McMini& a10);
+    void effectE3();
+    void effectC9(McMini& c9);
+    void effectE2(McMini& e2);
+    void effectC2();
+    void comeOver(std::initializer_list<const char*> ids, McMini& owner);
+    bool effectB3(McMini& b3);
+    void effectC4(McMini& c4);
+    void pushDone(unsigned pushes);
+    std::vector<unsigned> looksOrder(unsigned n);  // an order for an animation only
+    std::vector<std::weak_ptr<McMini>> arriving_;  // a5s of dead c4s still flying in
 
     // once-per-set-up marks of the steps
     bool moraleAccepted_ = false, questionAnswered_ = false, deckChosen_ = false, cardsAccepted_ = false;
     std::unordered_set<const McCard*> hand_;
     const McCard* drawnUnreported_ = nullptr;
-    std::mt19937 looks_{0x6c6f6f6bu};  // the last drawn card until its draw is reported
+    std::mt19937 looks_{0x6c6f6f6bu};  // looks only, kept apart from the game's random source
 };

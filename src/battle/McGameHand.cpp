@@ -90,9 +90,10 @@ void McGame::addCard(bool isNewTurn) {
         showDisable(2.6);
         main->playSound("newCard");
         if (isNewTurn) runBanner(true);
-        rt::tweenOf(s, c, 0.5).x(kDrawX).y(kDrawY).rotation(0).delay(0.2).onComplete([this, isNewTurn] {
-            if (isNewTurn) points_mc->newTurnPoints();
-        });
+        rt::tweenOf(s, c, kDrawFlight).x(kDrawX).y(kDrawY).rotation(0).delay(kDrawDelay);
+        // the points come as the card arrives, on their own timer: a layout that takes the card
+        // over mid-flight must not lose them
+        if (isNewTurn) grantTurnPointsIn(kDrawDelay + kDrawFlight);
         s.schedule(this, kAlignCards, 2.0, [this] { alignCards(); });
         ++nextIndex;
         mcPile->reduce(countRest());
@@ -101,9 +102,13 @@ void McGame::addCard(bool isNewTurn) {
     // an empty deck: no card, the banner lower and the points later
     if (isNewTurn) {
         runBanner(false);
-        s.schedule(this, kPoints, 0.7, [this] { points_mc->newTurnPoints(); });
+        grantTurnPointsIn(0.7);
     }
     s.schedule(this, kAlignCards, 1.2, [this] { alignCards(); });
+}
+
+void McGame::grantTurnPointsIn(double seconds) {
+    main->sched().schedule(this, kPoints, seconds, [this] { points_mc->newTurnPoints(); });
 }
 
 void McGame::runBanner(bool withCard) {
@@ -227,6 +232,7 @@ void McGame::createMini(const std::string& id, McCard* card) {
     if (card) token->setPosition(card->x(), card->y());
     addChild(token);
     miniDragging_mc = token;
+    token->dragStart(card);
     finish_mc->setTrash(1);
 }
 

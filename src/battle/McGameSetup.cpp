@@ -1,6 +1,8 @@
 // The set-up of a duel on the battle screen: morale proposal, quick start, deck choice, opening
 // hand and its exchange, and the wait for the opponent's two set-up actions.
 #include "battle/McGame.hpp"
+#include "battle/McBtnSettings.hpp"
+#include "battle/McVoice.hpp"
 
 #include "battle/McBtnFinish.hpp"
 #include "battle/McChange.hpp"
@@ -491,8 +493,9 @@ void McGame::checkEnemyAC() {
     rt::Scheduler& s = main->sched();
     s.schedule(this, kSetup, 2.0, [this] {
         finish_mc->show();
-        settings_mc->setVisible(true);
+        settings_mc->show();
     });
+    s.schedule(this, kSetup, 3.0, [this] { voice_mc->show(); });
     const bool enemyStarts = !gc.myTurn;
     s.schedule(this, kSetup, 1.0, [this, enemyStarts] {
         if (man_mc) man_mc->show(enemyStarts);

@@ -40,5 +40,7 @@ struct AppEnv {
     std::function<void()> restartApp;
     // Places the desktop window (x, y, width, height in screen pixels).
     std::function<void(double, double, double, double)> placeWindow;
+    // Names the desktop window (absent headless and in tests).
+    std::function<void(const std::string&)> setWindowTitle;
     std::function<void(const std::string&)> openUrl;  // opens an address in the browser
 };

@@ -90,7 +90,9 @@ double Jux::distance2points(double x1, double x2, double y1, double y2) {
 }
 
 double Jux::angle2points(double x1, double y1, double x2, double y2) {
-    return std::atan2(y2 - y1, x2 - x1) * 180.0 / kPi + 90.0;
+    // atan2 answers -180 for a negative zero height; that direction is 270 in (-90, 270].
+    const double deg = std::atan2(y2 - y1, x2 - x1) * 180.0 / kPi + 90.0;
+    return deg <= -90.0 ? deg + 360.0 : deg;
 }
 
 rt::Point Jux::getPolarPoint(rt::Point start, double degrees, double distance, bool roundValues) {

@@ -179,6 +179,7 @@ void Main::runStep(unsigned step) {
         break;
     }
     case 4: {
+        showPlayerLanguage();  // the store is open: the player's own choice of language counts now
         gameConnect = std::make_shared<GameConnect>(*this);
         appXML = std::make_shared<AppXML>(*this);  // continues the chain once cards.xml is parsed
         appXML->onFailed = [this](const std::string&) { showStartupProblem(AppXML::failureMessage(playerLng())); };
@@ -397,6 +398,12 @@ void Main::backPress() {
 // ------------------------------------------------------------------ small services
 
 std::string Main::deviceID() const { return so ? so->alternativeID() : std::string(); }
+
+void Main::showPlayerLanguage() {
+    const unsigned lng = playerLng();
+    if (env.setWindowTitle) env.setWindowTitle(lng == 1 ? "Kolvena" : "Tolvo");
+    if (auto* splash = dynamic_cast<McSplashScreen*>(splashscreen_mc.get())) splash->setLanguage(lng);
+}
 
 unsigned Main::playerLng() const {
     if (so) return so->lng() == 1 ? 1 : 2;

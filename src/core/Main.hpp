@@ -121,6 +121,8 @@ public:
 
     // The player's language: the store's `lng` once it is open, else the OS language.
     unsigned playerLng() const;
+    // The window title and the splash follow the player's language (the store's, else the OS's).
+    void showPlayerLanguage();
     // Plays an effect through the audio service once it exists.
     void playSound(const std::string& name);
     // Shows why the start-up cannot go on, on the splash picture.

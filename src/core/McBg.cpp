@@ -8,6 +8,7 @@ McBg::McBg(Main& m) : HasMain(&m) {
     setVisible(false);
     imgBg = std::make_shared<McExtImg>(m);
     imgBg->setName("imgBg");
+    imgBg->setEdgeBands(true);
     addChild(imgBg);
 }
 

@@ -149,6 +149,7 @@ McBtn::McBtn(rt::Scheduler& sched, const std::string& instanceName, const std::s
     setName(instanceName);
     mcBg = std::make_shared<McBtnBg>();
     mcBg->gotoAndStop(look);
+    mcBg->setCursor(rt::Cursor::Hand);
     addChild(mcBg);
     label_txt = rt::TextField::make("label_txt", rt::TextFormat{}.withSize(24).withBold().withColor(0xffffff)
                                                      .withAlign(rt::TextAlign::Center).withLetterSpacing(4));

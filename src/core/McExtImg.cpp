@@ -1,5 +1,7 @@
 #include "core/McExtImg.hpp"
 
+#include "core/PictureBands.hpp"
+
 #include "core/Main.hpp"
 #include "runtime/PictureLoader.hpp"
 
@@ -51,6 +53,7 @@ void McExtImg::loaded(const rt::BitmapDataPtr& data) {
     picture_ = std::make_shared<rt::Bitmap>(data, true);
     holder_ = std::make_shared<rt::Clip>();
     holder_->setName("holder");
+    if (edgeBands_) holder_->addChild(PictureBands::make(*data));
     holder_->addChild(picture_);
     if (center_)
         holder_->setPosition(std::floor(-data->width() / 2.0 + 0.5), std::floor(-data->height() / 2.0 + 0.5));

@@ -22,6 +22,8 @@ public:
     void imgLoad(const std::string& path, bool center = false);
     void imgUnload();
     void setOnFailed(FailCallback f) { onFailed_ = std::move(f); }
+    // A full-screen background: its top and bottom rows continue past its edges (PictureBands).
+    void setEdgeBands(bool on) { edgeBands_ = on; }
 
     bool isLoading() const { return loading_; }
     bool isFailed() const { return failed_; }
@@ -40,6 +42,7 @@ private:
     bool loading_ = false;
     bool failed_ = false;
     bool center_ = false;
+    bool edgeBands_ = false;
     std::string path_;
     std::shared_ptr<rt::Clip> holder_;
     std::shared_ptr<rt::Bitmap> picture_;

@@ -1,5 +1,7 @@
 #include "core/McSplashScreen.hpp"
 
+#include "core/PictureBands.hpp"
+
 #include <cmath>
 
 McSplashScreen::McSplashScreen(unsigned lng, int heightMod, double originY) {
@@ -8,7 +10,8 @@ McSplashScreen::McSplashScreen(unsigned lng, int heightMod, double originY) {
     auto back = std::make_shared<rt::Shape>();
     rt::Graphics& g = back->graphics();
     g.beginLinearGradient(0, top, 0, top + h, {{0.0, 0x120d09, 1.0}, {0.45, 0x3b2a1c, 1.0}, {1.0, 0x0d0906, 1.0}});
-    g.drawRect(-384 - 400, top, 768 + 800, h);
+    // the gradient's end colours go on past the visible area of any screen shape
+    g.drawRect(-384 - 400, top - PictureBands::kReach, 768 + 800, h + 2 * PictureBands::kReach);
     g.endFill();
     // a soft light behind the title
     g.beginRadialGradient(0, 0, 330, {{0.0, 0xe8b04a, 0.35}, {1.0, 0xe8b04a, 0.0}});
@@ -33,8 +36,7 @@ McSplashScreen::McSplashScreen(unsigned lng, int heightMod, double originY) {
 
     title_txt = rt::TextField::make("title_txt", rt::TextFormat{}.withSize(84).withBold().withColor(0xf6e2b0)
                                                      .withAlign(rt::TextAlign::Center).withLetterSpacing(10));
-    title_txt->setText(lng == 1 ? "KOLVENA" : "TOLVO");
-    title_txt->setBoxSize(700, title_txt->textHeight());
+    setLanguage(lng);
     title_txt->setPosition(-350, -20);
     addChild(title_txt);
 
@@ -59,4 +61,9 @@ void McSplashScreen::showMessage(const std::string& text) {
     message_txt->setText(text);
     message_txt->setBoxSize(640, message_txt->textHeight());
     message_txt->setVisible(true);
+}
+
+void McSplashScreen::setLanguage(unsigned lng) {
+    title_txt->setText(lng == 1 ? "KOLVENA" : "TOLVO");
+    title_txt->setBoxSize(700, title_txt->textHeight());
 }

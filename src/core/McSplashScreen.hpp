@@ -15,4 +15,5 @@ public:
     std::shared_ptr<rt::TextField> title_txt;
     std::shared_ptr<rt::TextField> message_txt;
     void showMessage(const std::string& text);
+    void setLanguage(unsigned lng);  // the title of the language: 1 Polish, else English
 };

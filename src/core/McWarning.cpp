@@ -1,5 +1,7 @@
 #include "core/McWarning.hpp"
 
+#include "core/PictureBands.hpp"
+
 #include "core/Main.hpp"
 #include "core/SO.hpp"
 #include "mobile/GoogleAnalytics.hpp"
@@ -60,7 +62,7 @@ McWarning::McWarning(Main& m) : HasMain(&m) {
     auto back = std::make_shared<rt::Shape>();
     rt::Graphics& g = back->graphics();
     g.beginLinearGradient(0, -hm, 0, 1024 + hm, {{0.0, 0x140e0a, 1.0}, {0.5, 0x34251a, 1.0}, {1.0, 0x0f0b08, 1.0}});
-    g.drawRect(-400, -hm - 10, 768 + 800, 1024 + 2 * hm + 20);
+    g.drawRect(-400, -hm - PictureBands::kReach, 768 + 800, 1024 + 2 * (hm + PictureBands::kReach));
     g.endFill();
     addChild(back);
     panel_ = std::make_shared<rt::Shape>();
@@ -160,6 +162,7 @@ void McWarning::showLanguage(unsigned lng) {
     mcBtnLng1->setAlpha(lng == 1 ? 1.0 : 0.5);
     mcBtnLng2->setAlpha(lng == 2 ? 1.0 : 0.5);
     if (main->so) main->so->setLng(lng);
+    main->showPlayerLanguage();
     text_txt->setLetterSpacing(1);
     text_txt->setText(textFor(lng));
     drawPanel(text_txt->textHeight());

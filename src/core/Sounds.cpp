@@ -173,8 +173,10 @@ void Sounds::cardVoice(const std::string& kindText, const std::string& sId) {
         sIdFightLast_.clear();
         sIdAlterLast_.clear();
     }
-    if (count == 0 || !main_.jux) return;
-    const unsigned variant = static_cast<unsigned>(main_.jux->randRange(1, static_cast<int>(count)));
+    if (count == 0) return;
+    const double r = variantSource_ ? variantSource_()
+                                    : std::uniform_real_distribution<double>(0.0, 1.0)(variantEngine_);
+    const unsigned variant = std::min(count, static_cast<unsigned>(r * count) + 1);
     std::string suffix = main_.so->addB5();
     if (suffix != "m") suffix.clear();  // the one other voice set; any other stored text is not a file name
     playFile(cardSoundPath(sId, kind, variant, lang(), suffix));

@@ -3,9 +3,12 @@
 #include "runtime/SoundBackend.hpp"
 
 #include <cstdint>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -50,6 +53,11 @@ public:
     static std::string megaphonePath(unsigned lng, unsigned nr);
     static std::string tutorialPath(unsigned lng, unsigned nr);
 
+    // Which of a card's voice lines plays is a look: it is drawn from a source of its own, never from
+    // the game's random source (a replaying device decides nothing). Tests may script it; values
+    // are uniform in [0, 1).
+    void setVariantSource(std::function<double()> src) { variantSource_ = std::move(src); }
+
 private:
     void onBuiltinLoaded(const std::string& symbol, std::shared_ptr<rt::SoundData> data);
     std::shared_ptr<rt::SoundData> builtin(const std::string& symbol) const;
@@ -62,6 +70,8 @@ private:
 
     Main& main_;
     rt::SoundBackend* backend_;
+    std::function<double()> variantSource_;
+    std::mt19937 variantEngine_{0x766f6963u};
     std::shared_ptr<bool> alive_;
     std::map<std::string, std::shared_ptr<rt::SoundData>> builtins_;
 

@@ -71,8 +71,10 @@ McAnim::McAnim(Main& mn, std::function<void()> onLoaded, std::function<void()> o
     setName("anim_mc");
     mcBg = std::make_shared<rt::Shape>();
     mcBg->setName("mcBg");
-    mcBg->graphics().beginLinearGradient(0, -200, 0, 1400, {{0.0, 0x2a1f17, 1.0}, {1.0, 0x120d09, 1.0}});
-    mcBg->graphics().drawRect(-200, -200, 768 + 400, 1800);
+    // reaches far past the design height, so a tall screen shows no bare band above or below
+    mcBg->graphics().beginLinearGradient(0, -600, 0, 2400,
+                                         {{0.0, 0x0f1433, 1.0}, {0.3, 0x0f1433, 1.0}, {0.42, 0x2a1f17, 1.0}, {1.0, 0x120d09, 1.0}});
+    mcBg->graphics().drawRect(-600, -600, 768 + 1200, 3000);
     mcBg->graphics().endFill();
     mcBg->setVisible(false);
     addChild(mcBg);
@@ -179,7 +181,7 @@ void McAnim::createImg() {
     // 2.
     if (!flat_) {
         const int w = 768, h = main->yBottom + main->heightMod;
-        auto data = rt::BitmapData::create(w, h, 0xFF000000);
+        auto data = rt::BitmapData::create(w, h, 0x00000000);
         img_mc->setVisible(false);
         data->draw(*this, 0, 0, true);
         img_mc->setVisible(true);
@@ -193,7 +195,7 @@ void McAnim::createImg() {
 }
 
 void McAnim::unloadImages() {
-    mcBg->setVisible(false);
+    mcBg->setVisible(flat_ != nullptr);  // the backdrop stays under the flattened scene
     for (auto& i : imgs) i->imgUnload();
     imgLoaded = 0;
     settled_ = 0;
@@ -203,6 +205,7 @@ void McAnim::unloadImages() {
 
 void McAnim::unloadImg() {
     if (!flat_) return;
+    mcBg->setVisible(false);
     if (flat_->data()) flat_->data()->dispose();
     flat_->release();
     flat_->removeFromParent();

@@ -18,10 +18,10 @@ McGameResult::McGameResult(Main& m) : HasMain(&m) {
 
 void McGameResult::show(const std::string& r, unsigned, unsigned) {
     result = r;
+    rematchGameId = 0;
     // The battle has ended: the next start must not count it as left unfinished.
     if (main->so) main->so->setGameInProgress(false);
     if (main->sounds) main->sounds->audioSound(r);  // "win" and "lose" play their jingles
-    rematchGameId = 0;
     setVisible(true);
     back_mc->setVisible(true);
 }

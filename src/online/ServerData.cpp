@@ -46,14 +46,17 @@ void ServerData::retryConnect() {
     }
     ++retryCounter;
     inFlight_ = true;
+    std::weak_ptr<bool> alive = alive_;
     main.env.http->post(
         url_, form_,
-        [this](int status, const std::string& body) {
+        [this, alive](int status, const std::string& body) {
+            if (alive.expired()) return;
             inFlight_ = false;
             if (status / 100 != 2) serverErrorHandler("HTTP status " + std::to_string(status));
             else serverDataHandler(body);
         },
-        [this](const std::string& why) {
+        [this, alive](const std::string& why) {
+            if (alive.expired()) return;
             inFlight_ = false;
             serverErrorHandler(why);
         });

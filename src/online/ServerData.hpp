@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,4 +40,5 @@ private:
     std::vector<std::pair<std::string, std::string>> form_;
     std::string url_;
     bool inFlight_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // a reply after this is gone is dropped
 };

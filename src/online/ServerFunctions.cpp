@@ -55,13 +55,17 @@ void ServerFunctions::requestLoader(const std::string& name, Fields fields) {
         Jux::traceCS("ServerFunctions", name, "not sent: no server address");
         return;
     }
+    std::weak_ptr<bool> alive = alive_;
     main.env.http->post(
         base + name + ".php", fields,
-        [this, name](int httpStatus, const std::string& body) {
+        [this, alive, name](int httpStatus, const std::string& body) {
+            if (alive.expired()) return;
             if (httpStatus / 100 != 2) serverErrorHandler(name, "HTTP status " + std::to_string(httpStatus));
             else resultHandler(body);
         },
-        [this, name](const std::string& why) { serverErrorHandler(name, why); });
+        [this, alive, name](const std::string& why) {
+            if (!alive.expired()) serverErrorHandler(name, why);
+        });
 }
 
 void ServerFunctions::serverErrorHandler(const std::string& name, const std::string& reason) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,5 +100,5 @@ private:
     void saveActionReply(const ServerReply& r);
     void toast(const std::string& text);
 
-    std::string lastGcmID_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // replies that come after this is gone are dropped
 };

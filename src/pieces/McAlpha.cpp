@@ -13,6 +13,7 @@
 #include "runtime/Stage.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr const char* kDearPl = "Masz za mało punktów ruchu.";
@@ -43,11 +44,25 @@ rt::Rect McAlpha::restShape() {
     return {-w / 2, -h / 2, w, h};
 }
 
-rt::Rect McAlpha::raisedShape() {
-    const double halfW = 330 * kRaiseScale / 2 + (kRaiseMinX - 114);  // room for the clamped raise x
-    const double top = -kRaiseLift - 480 * kRaiseScale / 2;
-    const double bottom = 480 * 0.57 / 2;
-    return {-halfW, top, 2 * halfW, bottom - top};
+rt::Rect McAlpha::raisedShape(double slotX, double rotation) {
+    // The raised card stands upright and may be shifted sideways, while the zone keeps the slot's
+    // turn: take the card's corners into the zone's space and keep the box around them, together
+    // with the resting card below (the way up to it).
+    const double cx = std::clamp(slotX, kRaiseMinX, kRaiseMaxX) - slotX, cy = -kRaiseLift;
+    const double hw = 330 * kRaiseScale / 2, hh = 480 * kRaiseScale / 2;
+    const double a = rotation * M_PI / 180, cs = std::cos(a), sn = std::sin(a);
+    const rt::Rect rest = restShape();
+    double left = rest.x, right = rest.x + rest.w, top = rest.y, bottom = rest.y + rest.h;
+    for (double dx : {-hw, hw})
+        for (double dy : {-hh, hh}) {
+            const double px = cx + dx, py = cy + dy;
+            const double lx = px * cs + py * sn, ly = -px * sn + py * cs;
+            left = std::min(left, lx);
+            right = std::max(right, lx);
+            top = std::min(top, ly);
+            bottom = std::max(bottom, ly);
+        }
+    return {left, top, right - left, bottom - top};
 }
 
 void McAlpha::setCard(std::shared_ptr<McCard> card) {
@@ -85,7 +100,7 @@ void McAlpha::raise() {
     // 2.
     follow();
     gotoAndStop(2);
-    setHitArea(raisedShape());
+    setHitArea(raisedShape(card_->startX, rotation()));
     keptY_ = pointerLocalY();
     // 3.
     main->game_mc->setCardsDepths();

@@ -27,9 +27,10 @@ public:
     McCard* card() const { return card_.get(); }
     bool isRaised() const { return currentFrame() == 2; }
 
-    // The hit shapes (own space): a resting hand card, and a raised card with the way up to it.
+    // The hit shapes (own space): a resting hand card, and the card raised from a slot at x with
+    // the zone turned by `rotation` degrees, with the way up to it.
     static rt::Rect restShape();
-    static rt::Rect raisedShape();
+    static rt::Rect raisedShape(double slotX, double rotation);
 
 private:
     void raise();

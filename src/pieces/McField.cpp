@@ -4,12 +4,27 @@
 #include "pieces/McMini.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
 // Base colour of the marks (a clear blue); the tinted states rotate its hue.
 constexpr uint32_t kMarkBlue = 0x2F8CFF;
 constexpr double kRingRadius = 62;
+// The outline of the field's board cell (a pointy-top hexagon), drawn where a standing piece
+// (130 x 150) leaves it visible: beside the piece and above and below its middle.
+constexpr double kCellRadius = 84;
+
+void cellOutline(rt::Graphics& g, double radius) {
+    std::vector<rt::Point> corners;
+    for (int k = 0; k < 6; ++k) {
+        const double a = (60.0 * k - 90.0) * M_PI / 180.0;
+        corners.push_back({radius * std::cos(a), radius * std::sin(a)});
+    }
+    g.moveTo(corners[0].x, corners[0].y);
+    for (int k = 1; k < 6; ++k) g.lineTo(corners[k].x, corners[k].y);
+    g.closePath();
+}
 
 std::shared_ptr<rt::Shape> makePlainRing() {
     auto s = std::make_shared<rt::Shape>();
@@ -20,6 +35,8 @@ std::shared_ptr<rt::Shape> makePlainRing() {
     g.endFill();
     g.lineStyle(4, kMarkBlue, 0.95);
     g.drawCircle(0, 0, kRingRadius);
+    g.lineStyle(7, kMarkBlue, 0.95);
+    cellOutline(g, kCellRadius - 5);
     return s;
 }
 
@@ -37,6 +54,12 @@ std::shared_ptr<rt::Shape> makeStrongRing() {
     g.drawCircle(0, 0, kRingRadius);
     g.lineStyle(2, 0xFFFFFF, 0.8);
     g.drawCircle(0, 0, kRingRadius - 5);
+    g.lineStyle(14, kMarkBlue, 0.35);
+    cellOutline(g, kCellRadius - 6);
+    g.lineStyle(7, kMarkBlue, 1.0);
+    cellOutline(g, kCellRadius - 6);
+    g.lineStyle(2, 0xFFFFFF, 0.8);
+    cellOutline(g, kCellRadius - 10);
     return s;
 }
 

@@ -55,6 +55,7 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
     isTempClickLock = false;
     sId = id;
     sIdWeapon = (id == "d1") ? "w2" : "";
+    builtInWeapon_ = (id == "d1");
     throwFailResultCounter = 0;
     level = levelOf(id);
     lookState_ = static_cast<uint32_t>(std::hash<std::string>{}(id) ^ reinterpret_cast<uintptr_t>(this));
@@ -85,11 +86,12 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
     countShit = 0;
     mcW->gotoAndStop(WeaponBadge::kNone);
 
-    // 4. what shows at first
-    for (rt::DisplayObject* d : Nodes{mcVirus.get(), mcSmoke.get(), mcHit.get(), mcRip.get(), mcBgs.get(), a_txt.get(),
-                                      aM_txt.get(), h_txt.get(), mcCounter.get(), mcPoints.get(), mcLock.get(),
-                                      mcLucky.get(), mcBoom.get()})
+    // 4. what shows at first; until the portrait arrives the piece shows its numbers and only the
+    // throw marks it has
+    for (rt::DisplayObject* d : Nodes{mcVirus.get(), mcSmoke.get(), mcHit.get(), mcRip.get(), mcCounter.get(),
+                                      mcPoints.get(), mcLock.get(), mcLucky.get(), mcBoom.get()})
         d->setVisible(false);
+    showStatsAndMarks();
     for (auto& f : ali) f->setVisible(false);
     mcPrev->setVisible(sId == "prev");
     mcNext->setVisible(sId == "next");
@@ -109,7 +111,8 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
 }
 
 McMini::~McMini() {
-    offInput();
+    alive_.reset();
+    offInput(false);
     if (main) {
         main->sched().unscheduleTarget(this);
         killAnimations();
@@ -306,10 +309,11 @@ void McMini::updateParams(const std::string& aType, unsigned a, const std::strin
     setAttack(std::min(att, kStatCap));
     setHealth(std::min(static_cast<unsigned>(std::max(modHealth, 0)), kStatCap));
     if (isUnloading) return;  // the death ended the battle and the board was cleared
-    // 6. tints
-    const int wAtt = weaponAttackOf(main, sIdWeapon);
-    const int wHealth = (!sIdWeapon.empty() && main && main->appXML)
-                            ? static_cast<int>(main->appXML->getCardHealth(sIdWeapon)) : 0;
+    // 6. tints; d1's own w2 is part of its card values, so it raises no expectation while it lasts
+    if (builtInWeapon_ && sIdWeapon != "w2") builtInWeapon_ = false;
+    const bool weaponCounts = !sIdWeapon.empty() && !builtInWeapon_ && main && main->appXML;
+    const int wAtt = weaponCounts ? weaponAttackOf(main, sIdWeapon) : 0;
+    const int wHealth = weaponCounts ? static_cast<int>(main->appXML->getCardHealth(sIdWeapon)) : 0;
     const uint32_t aTint = tintFor(attack_, startAttack, wAtt, modAttack);
     const uint32_t hTint = tintFor(health_, startHealth, wHealth, modHealth);
     // 7. texts
@@ -496,6 +500,17 @@ unsigned McMini::playerLevel() const {
     return static_cast<unsigned>(CONST::expLevel(main->so->exp())[0]);
 }
 
+void McMini::showStatsAndMarks() {
+    const bool character = isCharacter() && !isPagingTile();
+    for (rt::DisplayObject* d : Nodes{a_txt.get(), h_txt.get(), mcBgs.get()})
+        d->setVisible(character);
+    aM_txt->setVisible(character && !aM_txt->text().empty());
+    for (unsigned k = 0; k < 3; ++k) {
+        mcA[k]->setVisible(sIdWeapon == "w9" && ammoCounter >= k + 1);
+        mcK[k]->setVisible(sIdWeapon == "w2" && ammoCounter >= k + 1);
+    }
+}
+
 void McMini::compose() {
     if (isUnloading || !main) return;
     // 1.
@@ -509,9 +524,7 @@ void McMini::compose() {
     mcW->gotoAndStop(wFrame);
     mcW->setVisible(wFrame != WeaponBadge::kNone);
     mcVirus->setVisible(isVirus);
-    for (rt::DisplayObject* d : Nodes{a_txt.get(), h_txt.get(), mcBgs.get()})
-        d->setVisible(character);
-    aM_txt->setVisible(character && !aM_txt->text().empty());
+    showStatsAndMarks();
     if (level >= 1) mcP->gotoAndStop(static_cast<int>(level));
     mcP->setVisible(!paging && level >= 1);
     mcSmoke->setVisible(false);
@@ -521,10 +534,6 @@ void McMini::compose() {
     mcProvocateur->setVisible(isProvocateur && !isModeWithLiveParts(miniMode) && smokeCounter == 0);
     mcProvocateur->gotoAndStop(main->so && main->so->lng() == 1 ? 1 : 2);
     mcLock->setVisible((miniMode == kModeEditor && playerLevel() < unlock) || miniMode == kModeShowcaseLocked);
-    for (unsigned k = 0; k < 3; ++k) {
-        mcA[k]->setVisible(sIdWeapon == "w9" && ammoCounter >= k + 1);
-        mcK[k]->setVisible(sIdWeapon == "w2" && ammoCounter >= k + 1);
-    }
     portraitHolder->setVisible(!paging);
     backdrop_->setVisible(!hasPortrait());
     // 3.

@@ -215,6 +215,7 @@ public:
 private:
     void buildParts();
     void compose();
+    void showStatsAndMarks();  // the numbers of a character and the throw marks its weapon has left
     void hideLiveParts();
     void showHit(unsigned h);
     void portraitArrived(uint64_t gen, const rt::BitmapDataPtr& data);
@@ -225,7 +226,9 @@ private:
     void startDeathPicture(); // gravestone, fade, removal
     void killAnimations();
     // Input bookkeeping: every listener the piece registered, so that each can be removed exactly.
-    void offInput();
+    // Without the stage's (a piece destroyed with the tree leaves the stage alone; those listeners
+    // then do nothing).
+    void offInput(bool withStage = true);
     void listenStageUp(void (McMini::*handler)());
     void listenLeave(void (McMini::*handler)());
     void listenMoves(void (McMini::*handler)());
@@ -239,6 +242,9 @@ private:
     // the game's random numbers, which only the acting device draws.
     double lookRandom();
     void returnFromDrop();
+    // The projectile of a throw arrives: damage or a shield's bounce, then the throws used.
+    void throwLands(McGame& g, rt::Clip& ammo, const std::shared_ptr<McMini>& target, const std::string& weapon,
+                    unsigned distance);
     void attackDecision(McField* target);
     void charge();
     void lungeAt(McMini& target, double stopShort, double delay, double inTime, rt::Ease ease);
@@ -256,6 +262,7 @@ private:
     unsigned snapshotCount_ = 0;
     uint32_t lookState_ = 0;  // picks the hit marker's look
     uint32_t aTint_ = kPlainTint, hTint_ = kPlainTint;
+    bool builtInWeapon_ = false;  // d1 still carries the w2 it came with
     std::shared_ptr<rt::Shape> backdrop_;
     std::shared_ptr<rt::Bitmap> portrait_;
     std::shared_ptr<rt::Bitmap> snapshot_;

@@ -575,26 +575,52 @@ void McMini::fightThrow(McField* target) {
     ammo.setVisible(false);
     if (W == "w9") main->playSound("w9");
     const bool arc = W == "w2" || W == "w14";
-    // 4.
+    // 4. The flight is the battle screen's: it lands (or is hidden) even if the thrower is gone.
     const double fx = target->x(), fy = target->y();
     const double turn = W == "w14" ? 180 : 360;
-    s.schedule(&ammo, kAct, S, [this, &ammo, arc, F, fx, fy, turn] {
-        rt::Scheduler& s2 = main->sched();
-        ammo.setVisible(true);
-        if (arc) main->playSound("w2");
-        rt::tweenOf(s2, ammo, F).x(fx).y(fy).rotation(ammo.rotation() + turn).ease(rt::Ease::Linear);
+    Main* m = main;
+    std::weak_ptr<rt::Clip> aw = g->ammo_mc;
+    s.schedule(&ammo, kAct, S, [m, aw, arc, F, fx, fy, turn] {
+        auto a = aw.lock();
+        if (!a) return;
+        rt::Scheduler& s2 = m->sched();
+        a->setVisible(true);
+        if (arc) m->playSound("w2");
+        rt::tweenOf(s2, *a, F).x(fx).y(fy).rotation(a->rotation() + turn).ease(rt::Ease::Linear);
         if (arc) {
-            rt::tweenOf(s2, ammo, F / 2).scale(1).ease(rt::Ease::SineOut);
-            s2.schedule(&ammo, kAct, F / 2, [this, &ammo, F] {
-                rt::tweenOf(main->sched(), ammo, F / 2).scale(0.5).ease(rt::Ease::SineIn);
+            rt::tweenOf(s2, *a, F / 2).scale(1).ease(rt::Ease::SineOut);
+            s2.schedule(a.get(), kAct, F / 2, [m, aw, F] {
+                if (auto a2 = aw.lock()) rt::tweenOf(m->sched(), *a2, F / 2).scale(0.5).ease(rt::Ease::SineIn);
             });
         }
     });
     // 5. the arrival
-    s.schedule(this, kAct, S + F, [this, g, t, W, dist, &ammo] {
+    std::weak_ptr<McMini> self = weakOf(*this);
+    s.schedule(&ammo, kAct, S + F, [aw, self, g, t, W, dist] {
+        auto a = aw.lock();
+        auto me = self.lock();
+        if (!a) return;
+        if (!me || me->isUnloading) {
+            a->setVisible(false);
+            return;
+        }
+        me->throwLands(*g, *a, t.lock(), W, dist);
+    });
+    // 6. Input stays blocked, and the turn timer held, until the projectile has landed, so the turn
+    // cannot end while it flies.
+    if (!isEnemy) {
+        g->showDisable(std::max(0.8, S + F + 0.2));
+        g->time_mc->pause();
+        timerActive(g);
+    }
+}
+
+void McMini::throwLands(McGame& gm, rt::Clip& ammo, const std::shared_ptr<McMini>& T, const std::string& W,
+                        unsigned dist) {
+    McGame* g = &gm;
+    {  // at the arrival
         rt::Scheduler& s2 = main->sched();
         if (isEnemy) vibrate(main, 50);
-        auto T = t.lock();
         const bool hitsSomeone = T && !T->isDeath;
         if (hitsSomeone && W != "w14" && attack() >= T->health() && T->isEnemy && dist == 5)
             achieve(main, "sokoleOko");
@@ -641,13 +667,6 @@ void McMini::fightThrow(McField* target) {
             g->updateAllMinis();
             if (!isEnemy) g->time_mc->resume();
         });
-    });
-    // 6. Input stays blocked, and the turn timer held, until the projectile has landed, so the turn
-    // cannot end while it flies.
-    if (!isEnemy) {
-        g->showDisable(std::max(0.8, S + F + 0.2));
-        g->time_mc->pause();
-        timerActive(g);
     }
 }
 

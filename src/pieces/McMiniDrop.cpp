@@ -36,7 +36,7 @@ void McMini::dragStop() {
     if (g->arrow_mc) g->arrow_mc->setVisible(false);
     g->hidePercent();
     // 3.
-    if (main->ga) main->ga->mini(actionType.empty() ? "cancel" : actionType, sId);
+    if (main->ga) main->ga->mini(actionType.empty() || !actionField_mc ? "cancel" : actionType, sId);
     // 4. trash
     if (g->finish_mc && g->finish_mc->getTrash() == 2 && cardToUnload_mc) {
         main->playSound("trash");
@@ -52,22 +52,25 @@ void McMini::dragStop() {
     // 5.
     if (g->finish_mc) g->finish_mc->setTrash(0);
     McField* target = actionField_mc;
+    // the record is spent: a second release can never repeat the move
+    const std::string kind = actionType;
+    setActionField();
     // A target that died (or left) while it was dragged onto is no target any more.
     McMini* onTarget = target ? target->mini_mc.get() : nullptr;
     const bool liveTarget = onTarget && onTarget->health() > 0 && !onTarget->isDeath;
-    if (!target || actionType.empty()) {
+    if (!target || kind.empty()) {
         returnFromDrop();
-    } else if (actionType == "put") {
+    } else if (kind == "put") {
         charge();
         gc.saveAction(TurnActions::put(sId, target->index));
         put(target);
         g->updateAllMinis();
-    } else if (actionType == "putDriver") {
+    } else if (kind == "putDriver") {
         charge();
         gc.saveAction(TurnActions::driver(target->index));
         putDriver(target);
         g->updateAllMinis();
-    } else if (actionType == "give") {
+    } else if (kind == "give") {
         if (!onTarget) {
             returnFromDrop();
             return;
@@ -82,7 +85,7 @@ void McMini::dragStop() {
         }
         give(target);
         g->updateAllMinis();
-    } else if (actionType == "move") {
+    } else if (kind == "move") {
         if (!field_mc || target->mini_mc) {
             returnFromDrop();
             return;
@@ -91,12 +94,12 @@ void McMini::dragStop() {
         move(target);
     } else if (!liveTarget || !field_mc) {
         returnFromDrop();
-    } else if (actionType == "fight") {
+    } else if (kind == "fight") {
         attackDecision(target);
-    } else if (actionType == "cure") {
+    } else if (kind == "cure") {
         gc.saveAction(TurnActions::cure(field_mc->index, target->index));
         cure(target);
-    } else if (actionType == "cureD") {
+    } else if (kind == "cureD") {
         // c6's boost, from the target's effective values
         if (onTarget->attack() < onTarget->health()) {
             addAttack = 1;
@@ -110,7 +113,7 @@ void McMini::dragStop() {
         }
         gc.saveAction(TurnActions::cureD(field_mc->index, target->index, addAttack, addHealth));
         cureD(target);
-    } else if (actionType == "giveM") {
+    } else if (kind == "giveM") {
         // b9's gift: the muzzle for an animal, a joint for the opponent's man, a weapon for an own one
         std::string item;
         if (onTarget->sex == "a") {

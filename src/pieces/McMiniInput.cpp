@@ -52,14 +52,20 @@ void McMini::listenStageUp(void (McMini::*handler)()) {
     if (!main || !main->env.stage) return;
     stageNode_ = main->env.stage;
     stageUpHandler_ = handler;
-    stageUpId_ = stageNode_->on(rt::EventType::MouseUp, [this, handler](rt::Event&) { (this->*handler)(); });
+    std::weak_ptr<int> alive = alive_;
+    stageUpId_ = stageNode_->on(rt::EventType::MouseUp, [this, handler, alive](rt::Event&) {
+        if (!alive.expired()) (this->*handler)();
+    });
 }
 
 void McMini::listenMoves(void (McMini::*handler)()) {
     offMoves();
     if (!main || !main->env.stage) return;
     stageNode_ = main->env.stage;
-    moveId_ = stageNode_->on(rt::EventType::MouseMove, [this, handler](rt::Event&) { (this->*handler)(); });
+    std::weak_ptr<int> alive = alive_;
+    moveId_ = stageNode_->on(rt::EventType::MouseMove, [this, handler, alive](rt::Event&) {
+        if (!alive.expired()) (this->*handler)();
+    });
 }
 
 void McMini::listenLeave(void (McMini::*handler)()) {
@@ -85,9 +91,11 @@ void McMini::offLeave() {
     leaveId_ = 0;
 }
 
-void McMini::offInput() {
-    offStageUp();
-    offMoves();
+void McMini::offInput(bool withStage) {
+    if (withStage) {
+        offStageUp();
+        offMoves();
+    }
     offLeave();
     if (pressId_) off(pressId_);
     if (releaseId_) off(releaseId_);
@@ -256,6 +264,8 @@ void McMini::dragStart(McCard* card) {
     pressX = p.x;
     pressY = p.y;
     listenMoves(&McMini::setFields);
+    // a hand card's token is dropped where the press that started it is released
+    if (card) listenStageUp(&McMini::mouseUp);
     if (actionCount == 2 && !card) return;
     main->sched().killTweensOf(this);
     cardToUnload_mc.reset();

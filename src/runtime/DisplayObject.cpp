@@ -10,6 +10,8 @@ namespace rt {
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
+    for (auto& [key, fn] : destroyHooks_)
+        if (fn) fn();
     // Undo the mask links both ways so that no raw pointer outlives its node.
     if (mask_) {
         mask_->isMaskOf_ = false;
@@ -29,6 +31,15 @@ DisplayObject::~DisplayObject() {
         if (c->onStage_) c->clearStageSilently();
     }
     children_.clear();
+}
+
+void DisplayObject::onDestroyed(const void* key, std::function<void()> fn) {
+    for (auto& h : destroyHooks_)
+        if (h.first == key) {
+            h.second = std::move(fn);
+            return;
+        }
+    destroyHooks_.emplace_back(key, std::move(fn));
 }
 
 void DisplayObject::clearStageSilently() {
@@ -319,15 +330,20 @@ DisplayObject* DisplayObject::hitTestLocal(Point parentPoint, const Matrix& pare
     return pick(parentPoint, parentToStage, stagePoint, true);
 }
 
-DisplayObject* DisplayObject::pick(Point parentPoint, const Matrix& parentToStage, Point stagePoint, bool flags) {
-    if (!visible_ || isMaskOf_) return nullptr;
+DisplayObject* DisplayObject::pick(Point parentPoint, const Matrix& parentToStage, Point stagePoint, bool flags,
+                                   bool asMask) {
+    // A mask's own visibility and role do not matter when it is tested as a mask (it is drawn so).
+    if (!asMask && (!visible_ || isMaskOf_)) return nullptr;
     if (flags && !mouseEnabled_ && !mouseChildren_) return nullptr;
     Matrix local = localMatrix();
     Point p = local.inverted().apply(parentPoint);
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return nullptr;  // collapsed to a line or point
-    if (mask_) {
-        Rect mb = mask_->globalMatrix().applyToRect(mask_->contentBounds());
-        if (!mb.contains(stagePoint.x, stagePoint.y)) return nullptr;
+    // Touches pass only where the mask's drawn shape is (a mask holding this node is ignored, as
+    // when drawing).
+    if (mask_ && !mask_->contains(this)) {
+        const Matrix maskParentToStage = mask_->parent_ ? mask_->parent_->globalMatrix() : Matrix{};
+        const Point mp = maskParentToStage.inverted().apply(stagePoint);
+        if (!mask_->pick(mp, maskParentToStage, stagePoint, false, true)) return nullptr;
     }
     Matrix toStage = parentToStage * local;
     // Children answer for themselves only when this node lets them; otherwise any hit in the
@@ -438,18 +454,25 @@ void DisplayObject::markOwnStageDirty() {
 
 void DisplayObject::invalidate() {
     dropCaches(this);
-    // A mask's change (or its ancestors') alters the masked node's look too, wherever that is.
+    // A mask's change (or its ancestors') alters the masked node's look too, wherever that is, and
+    // the kept pictures holding it.
     for (DisplayObject* n = this; n; n = n->parent_) {
-        if (n->maskOwner_) n->maskOwner_->markOwnStageDirty();
+        if (n->maskOwner_) {
+            dropCaches(n->maskOwner_);
+            n->maskOwner_->markOwnStageDirty();
+        }
         if (!n->parent_ && n->isStage()) static_cast<Stage*>(n)->markDirty();
     }
 }
 
 void DisplayObject::invalidatePlacement() {
     dropCaches(parent_);
-    // what invalidate does beyond the kept pictures
+    // what invalidate does beyond this node's own kept picture
     for (DisplayObject* n = this; n; n = n->parent_) {
-        if (n->maskOwner_) n->maskOwner_->markOwnStageDirty();
+        if (n->maskOwner_) {
+            dropCaches(n->maskOwner_);
+            n->maskOwner_->markOwnStageDirty();
+        }
         if (!n->parent_ && n->isStage()) static_cast<Stage*>(n)->markDirty();
     }
 }
@@ -457,6 +480,11 @@ void DisplayObject::invalidatePlacement() {
 void DisplayObject::dropCaches(DisplayObject* from) {
     for (DisplayObject* n = from; n; n = n->parent_)
         if (n->cache_) n->cache_->pixels.reset();
+}
+
+void DisplayObject::dropCachesBelow() {
+    if (cache_) cache_->pixels.reset();
+    for (auto& c : children_) c->dropCachesBelow();
 }
 
 void DisplayObject::setCacheAsBitmap(bool on) {

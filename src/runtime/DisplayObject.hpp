@@ -3,6 +3,7 @@
 #include "runtime/Filters.hpp"
 #include "runtime/Geometry.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ namespace rt {
 
 class Stage;
 class BitmapCache;
+
+// The pointer's look over a node (and its subtree, unless a descendant sets its own).
+enum class Cursor { Default, Hand };
 
 // A node of the retained display tree: transform, alpha, visibility, named children in z-order,
 // touch flags, a colour adjustment and blur, an optional mask. Every change that alters what is
@@ -86,6 +90,8 @@ public:
     void setMouseChildren(bool v) { mouseChildren_ = v; }
     // A rectangle (own space) that takes touches instead of the drawn content.
     void setHitArea(std::optional<Rect> r) { hitArea_ = r; }
+    void setCursor(Cursor c) { cursor_ = c; }
+    Cursor cursor() const { return cursor_; }
     // The deepest touchable node at a stage point (alpha 0 still hit; invisible not), or null.
     DisplayObject* hitTest(Point stagePoint);
 
@@ -123,6 +129,11 @@ public:
     void setCacheAsBitmap(bool on);
     bool cacheAsBitmap() const { return cache_ != nullptr; }
 
+    // --- life
+    // Runs `fn` when the node is destroyed. One hook per key: a later call with the same key
+    // replaces the earlier hook.
+    void onDestroyed(const void* key, std::function<void()> fn);
+
 protected:
     // Own content (not children): drawn in local space, and its bounds. drawSelf paints with the
     // node's opacity, RenderContext::alphaOf(cr) (runtime/RenderContext.hpp).
@@ -140,7 +151,9 @@ private:
     void clearStageSilently();
     void markOwnStageDirty();
     // Geometric pick: with `flags` the touch flags decide the target; without, any hit answers this.
-    DisplayObject* pick(Point parentPoint, const Matrix& parentToStage, Point stagePoint, bool flags);
+    // `asMask`: this node is tested as another's mask.
+    DisplayObject* pick(Point parentPoint, const Matrix& parentToStage, Point stagePoint, bool flags,
+                        bool asMask = false);
     DisplayObject* hitTestLocal(Point parentPoint, const Matrix& parentToStage, Point stagePoint);
     void renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const;
     // This node at `toDevice` (its own transform, visibility and alpha already applied by the
@@ -148,6 +161,12 @@ private:
     void renderNode(cairo_t* cr, const Matrix& toDevice, double alpha) const;
     // Paints the kept picture of the subtree (made anew when missing); false when it cannot be kept.
     bool renderCached(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+    // Bounds (through `m`) of what the subtree draws, children's blur included.
+    Rect drawnBounds(const Matrix& m) const;
+    double perDesign(const Matrix& m) const;
+    int blurPad(const Matrix& m) const;  // device pixels this node's blur spreads, drawn with `m`
+    // Drops every kept picture in the subtree (the drawing settings changed).
+    void dropCachesBelow();
     // A change of this node's place or look as a whole: kept pictures of its ancestors go.
     void invalidatePlacement();
     void dropCaches(DisplayObject* from);
@@ -162,6 +181,7 @@ private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
     bool visible_ = true;
     bool mouseEnabled_ = true, mouseChildren_ = true;
+    Cursor cursor_ = Cursor::Default;
     bool onStage_ = false;
     std::optional<Rect> hitArea_;
     DisplayObject* parent_ = nullptr;
@@ -175,6 +195,7 @@ private:
     DisplayObject* maskOwner_ = nullptr;  // the node this one masks
     ListenerId nextListenerId_ = 1;
     std::unique_ptr<DrawCache> cache_;
+    std::vector<std::pair<const void*, std::function<void()>>> destroyHooks_;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

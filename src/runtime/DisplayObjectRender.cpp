@@ -78,6 +78,33 @@ void DisplayObject::renderContent(cairo_t* cr, const Matrix& toDevice, double al
     for (const auto& c : children_) c->render(cr, toDevice, alpha);
 }
 
+// Device pixels per design unit at this node drawn with `m` (blur radii are in design units).
+double DisplayObject::perDesign(const Matrix& m) const {
+    const double dev = std::sqrt(std::abs(det(m)));
+    const double own = std::sqrt(std::abs(det(globalMatrix())));
+    return own > 1e-9 && std::isfinite(own) ? dev / own : dev;
+}
+
+int DisplayObject::blurPad(const Matrix& m) const {
+    return blur_ > 0.0 ? 3 * blurBoxRadius(blur_ * perDesign(m)) + 1 : 0;
+}
+
+Rect DisplayObject::drawnBounds(const Matrix& m) const {
+    Rect r;
+    const Rect sb = selfBounds();
+    if (!sb.empty()) r = m.applyToRect(sb);
+    for (const auto& c : children_) {
+        if (!c->visible_ || c->isMaskOf_ || !(c->alpha_ > 0.0)) continue;
+        const Matrix cm = m * c->localMatrix();
+        if (!usable(cm)) continue;
+        Rect cb = c->drawnBounds(cm);
+        if (cb.empty()) continue;
+        if (const int p = c->blurPad(cm)) cb = {cb.x - p, cb.y - p, cb.w + 2 * p, cb.h + 2 * p};
+        r = r.united(cb);
+    }
+    return r;
+}
+
 void DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha) const {
     if (!usable(toDevice)) return;
     RenderScope scope(cr);
@@ -100,36 +127,10 @@ void DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha
         return;
     }
 
-    // Device pixels per design unit at a node drawn with `m` (blur radii are in design units).
-    auto perDesign = [](const DisplayObject& n, const Matrix& m) {
-        const double dev = std::sqrt(std::abs(det(m)));
-        const double own = std::sqrt(std::abs(det(n.globalMatrix())));
-        return own > 1e-9 && std::isfinite(own) ? dev / own : dev;
-    };
-    auto blurPad = [&](const DisplayObject& n, const Matrix& m) {
-        return n.blur_ > 0.0 ? 3 * blurBoxRadius(n.blur_ * perDesign(n, m)) + 1 : 0;
-    };
-    // Device bounds of what the subtree draws (children's blur included).
-    auto bounds = [&](auto& self, const DisplayObject& n, const Matrix& m) -> Rect {
-        Rect r;
-        const Rect sb = n.selfBounds();
-        if (!sb.empty()) r = m.applyToRect(sb);
-        for (const auto& c : n.children_) {
-            if (!c->visible_ || c->isMaskOf_ || !(c->alpha_ > 0.0)) continue;
-            const Matrix cm = m * c->localMatrix();
-            if (!usable(cm)) continue;
-            Rect cb = self(self, *c, cm);
-            if (cb.empty()) continue;
-            if (const int p = blurPad(*c, cm)) cb = {cb.x - p, cb.y - p, cb.w + 2 * p, cb.h + 2 * p};
-            r = r.united(cb);
-        }
-        return r;
-    };
-
     const PixRect clip = deviceClip(cr);
-    const int pad = blur ? blurPad(*this, toDevice) : 0;
-    const double blurDevice = blur ? blur_ * perDesign(*this, toDevice) : 0.0;
-    const PixRect drawn = outward(bounds(bounds, *this, toDevice));
+    const int pad = blur ? blurPad(toDevice) : 0;
+    const double blurDevice = blur ? blur_ * perDesign(toDevice) : 0.0;
+    const PixRect drawn = outward(drawnBounds(toDevice));
     const PixRect area = drawn.grown(pad).intersected(clip);
     if (drawn.empty() || area.empty()) return;
 
@@ -204,10 +205,11 @@ bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alp
     if (!(s > 0.0) || !std::isfinite(s)) return false;
     if (c.pixels && std::abs(c.scale - s) > 0.01 * s) c.pixels.reset();  // drawn at another size now
     if (!c.pixels) {
-        const Rect b = contentBounds();
+        // What the subtree draws at this scale, its children's blur included.
+        const Rect b = drawnBounds(Matrix{s, 0, 0, s, 0, 0});
         if (b.empty()) return true;  // nothing to draw
         constexpr int kPad = 2, kMaxSide = 4096;
-        const double w = std::ceil(b.w * s) + 2 * kPad, h = std::ceil(b.h * s) + 2 * kPad;
+        const double w = std::ceil(b.w) + 2 * kPad, h = std::ceil(b.h) + 2 * kPad;
         if (!(w <= kMaxSide && h <= kMaxSide)) return false;
         cairo_surface_t* surf =
             cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
@@ -221,14 +223,14 @@ bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alp
         RenderContext::attach(off, &rc);
         cairo_set_antialias(off, cairo_get_antialias(cr));
         c.building = true;
-        renderContent(off, Matrix{s, 0, 0, s, kPad - b.x * s, kPad - b.y * s}, 1.0);
+        renderContent(off, Matrix{s, 0, 0, s, kPad - b.x, kPad - b.y}, 1.0);
         c.building = false;
         RenderContext::detach(off);
         cairo_destroy(off);
         cairo_surface_flush(surf);
         c.pixels = std::shared_ptr<cairo_surface_t>(surf, cairo_surface_destroy);
         c.scale = s;
-        c.origin = {b.x - kPad / s, b.y - kPad / s};
+        c.origin = {(b.x - kPad) / s, (b.y - kPad) / s};
     }
     const Matrix m = toDevice * Matrix{1 / s, 0, 0, 1 / s, c.origin.x, c.origin.y};
     cairo_save(cr);

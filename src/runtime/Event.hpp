@@ -9,12 +9,14 @@ class DisplayObject;
 enum class EventType {
     MouseDown,
     MouseUp,
-    Click,      // down and up on the same node
+    Click,      // to the nearest common ancestor of the down and the up target
     MouseOver,  // pointer entered the node (also while the button is held)
     MouseOut,   // pointer left the node (also while the button is held)
     MouseMove,
     AddedToStage,
     RemovedFromStage,
+    RollOver,   // pointer entered the node's subtree (the node only, no bubbling; outermost first)
+    RollOut,    // pointer left the node's subtree (the node only, no bubbling; innermost first)
 };
 
 struct Event {

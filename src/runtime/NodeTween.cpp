@@ -36,8 +36,13 @@ ColorAdjust colorOf(const DisplayObject& n) { return n.colorAdjust().value_or(Co
 
 } // namespace
 
+// A destroyed node's tweens stop with it: none of their updates or completions runs afterwards.
 NodeTween::NodeTween(Scheduler& s, DisplayObject& n, double duration)
-    : n_(&n), life_(n.weak_from_this()), b_(s.tween(&n, duration)) {}
+    : n_(&n), life_(n.weak_from_this()), b_(s.tween(&n, duration)) {
+    n.onDestroyed(&s, [sched = &s, alive = s.lifeToken(), node = static_cast<const void*>(&n)] {
+        if (!alive.expired()) sched->killTweensOf(node);
+    });
+}
 
 NodeTween& NodeTween::add(const char* name, std::function<double()> get, std::function<void(double)> set, double to) {
     b_.prop(TweenProperty{name, std::move(get), std::move(set), to});

@@ -84,6 +84,8 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     Clock& clock() const { return *clock_; }
+    // Expires when the scheduler is destroyed (for work that may outlive it to check first).
+    std::weak_ptr<const void> lifeToken() const { return life_; }
     // The scheduler's current time: the due time of the work running now, else the last advance.
     double now() const { return now_; }
 
@@ -122,6 +124,7 @@ private:
     bool nextEvent(double& due, uint64_t& seq) const;
     struct Impl;
     Clock* clock_;
+    std::shared_ptr<const void> life_ = std::make_shared<int>(0);
     double now_ = 0.0;
     std::unique_ptr<Impl> impl_;
 };

@@ -79,6 +79,10 @@ SdlWindow::SdlWindow(Stage& stage, SDL_Window* w, SDL_Renderer* r) : stage_(stag
 }
 
 SdlWindow::~SdlWindow() {
+    if (hand_) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(hand_);
+    }
     if (tex_) SDL_DestroyTexture(tex_);
     SDL_DestroyRenderer(ren_);
     SDL_DestroyWindow(win_);
@@ -128,6 +132,12 @@ bool SdlWindow::pollEvents() {
             break;
         default: break;
         }
+    }
+    const Cursor want = stage_.pointerCursor();
+    if (want != shown_) {
+        if (want == Cursor::Hand && !hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        SDL_SetCursor(want == Cursor::Hand && hand_ ? hand_ : SDL_GetDefaultCursor());
+        shown_ = want;
     }
     return !closeRequested_;
 }

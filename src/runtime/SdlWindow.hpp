@@ -1,5 +1,6 @@
 #pragma once
 #include "runtime/BitmapData.hpp"
+#include "runtime/DisplayObject.hpp"
 
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 
 namespace rt {
 
@@ -29,6 +31,8 @@ public:
     // Handles every waiting event. Answers false once the window has been asked to close.
     bool pollEvents();
     bool closeRequested() const { return closeRequested_; }
+    // The cursor the window shows now (follows the stage's pointer cursor after each poll).
+    Cursor shownCursor() const { return shown_; }
     // Draws the stage if it changed (or the window needs it again) and shows it.
     void present();
     // Moves and sizes the window (screen pixels).
@@ -54,6 +58,8 @@ private:
     bool closeRequested_ = false;
     bool exposed_ = true;  // the screen needs the last frame again
     bool shownOnce_ = false;
+    Cursor shown_ = Cursor::Default;
+    SDL_Cursor* hand_ = nullptr;
     std::function<void(bool)> onActive_;
 };
 

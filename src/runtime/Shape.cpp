@@ -297,7 +297,20 @@ bool Graphics::overlapsPaints() const {
 
 // --- Graphics replay
 
-void Graphics::replay(cairo_t* cr, double alpha) const {
+void Graphics::replay(cairo_t* cr, double alpha) const { walk(cr, alpha, nullptr); }
+
+bool Graphics::hits(Point p) const {
+    if (cmds_.empty() || !bounds().contains(p.x, p.y)) return false;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(s);
+    const bool hit = walk(cr, 1.0, &p);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return hit;
+}
+
+bool Graphics::walk(cairo_t* cr, double alpha, const Point* probe) const {
+    bool hit = false;
     struct Stroke { const Cmd* style; Point start; std::vector<const Cmd*> ops; };
     const Cmd* fill = nullptr;
     const Cmd* line = nullptr;
@@ -313,16 +326,24 @@ void Graphics::replay(cairo_t* cr, double alpha) const {
         if (fill && !fillOps.empty()) {
             cairo_new_path(cr);
             emit(cr, fillOps, fillStart);
-            setFillSource(cr, *fill, alpha);
-            cairo_fill(cr);
+            if (probe) {
+                hit = hit || cairo_in_fill(cr, probe->x, probe->y);
+            } else {
+                setFillSource(cr, *fill, alpha);
+                cairo_fill(cr);
+            }
         }
         for (const Stroke& s : strokes) {
             if (s.ops.empty()) continue;
             cairo_new_path(cr);
             emit(cr, s.ops, s.start);
             cairo_set_line_width(cr, s.style->v[0]);
-            setRgba(cr, s.style->rgb, s.style->alpha * alpha);
-            cairo_stroke(cr);
+            if (probe) {
+                hit = hit || cairo_in_stroke(cr, probe->x, probe->y);
+            } else {
+                setRgba(cr, s.style->rgb, s.style->alpha * alpha);
+                cairo_stroke(cr);
+            }
         }
         fillOps.clear();
         strokes.clear();
@@ -356,6 +377,7 @@ void Graphics::replay(cairo_t* cr, double alpha) const {
     }
     flush();
     cairo_restore(cr);
+    return hit;
 }
 
 // --- Shape
@@ -405,6 +427,11 @@ void Shape::drawSelf(cairo_t* cr) const {
         cairo_paint_with_alpha(cr, a);
         cairo_restore(cr);
     }
+}
+
+bool Shape::hitSelf(Point local) const {
+    if (painter_ && !painterBounds_.empty() && painterBounds_.contains(local.x, local.y)) return true;
+    return g_.hits(local);
 }
 
 Rect Shape::selfBounds() const {

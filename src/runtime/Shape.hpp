@@ -39,9 +39,13 @@ public:
     void replay(cairo_t* cr, double alpha = 1.0) const;
     // More than one paint (two fills, or a fill and a line): opacity then needs a group.
     bool overlapsPaints() const;
+    // Whether a point (own space) lies inside a fill (even-odd, as drawn) or on a line.
+    bool hits(Point p) const;
 
     struct Cmd;
 private:
+    // Paints into `cr`, or with a probe only tests it against the fills and lines.
+    bool walk(cairo_t* cr, double alpha, const Point* probe) const;
     std::vector<std::shared_ptr<Cmd>> cmds_;
     Rect bounds_;
     bool hasBounds_ = false;
@@ -66,6 +70,8 @@ public:
 protected:
     void drawSelf(cairo_t* cr) const override;
     Rect selfBounds() const override;
+    // By the drawn paths; a painter's content by its stated bounds.
+    bool hitSelf(Point local) const override;
 
 private:
     Graphics g_;

@@ -28,10 +28,11 @@ public:
     // --- input (design units); the dispatch rules:
     // target = deepest touchable node under the pointer (ancestors with mouseChildren false take it);
     // listeners run on the target, then its ancestors, then the stage; over/out follow the pointer
-    // also while the button is held; click = down and up on the same node (or the up on a descendant
-    // of the down node; the click then goes to the down node). Nothing under the pointer: the stage
-    // is the target (and gets the click when both press and release hit nothing). Over / out go to
-    // the old and the new target and bubble like the others.
+    // also while the button is held; the click goes to the nearest common ancestor of the down and
+    // the up target (the stage when they share none). Nothing under the pointer: the stage is the
+    // target. Over / out go to the old and the new target and bubble like the others. Roll-over /
+    // roll-out go, without bubbling, to each node whose subtree the pointer entered / left: moving
+    // between parts of one node gives it none.
     void pointerDown(double x, double y);
     void pointerMove(double x, double y);
     void pointerUp(double x, double y);
@@ -43,6 +44,9 @@ public:
     void offKey(ListenerId id);
     void keyDown(Key k);
     bool isPointerDown() const { return down_; }
+    // The cursor for where the pointer is: that of the node under it or of its nearest ancestor
+    // that sets one.
+    Cursor pointerCursor() const;
     Point pointer() const { return pointer_; }
 
     // --- frames
@@ -69,7 +73,10 @@ protected:
 
 private:
     void deliver(EventType t, DisplayObject* target, Point p);
+    // Finds the bitmaps whose pixels changed since they were last drawn and marks them; true if any.
+    bool takeContentChanges();
     void updateOver(DisplayObject* target, Point p);
+    void updateRoll(DisplayObject* target, Point p, bool leaving);
     double dw_, dh_;
     int winW_, winH_;
     double scale_ = 1.0, offX_ = 0.0, offY_ = 0.0;
@@ -79,6 +86,7 @@ private:
     std::weak_ptr<DisplayObject> downTarget_;
     bool downOnStage_ = false;  // pressed where no node takes touches
     std::weak_ptr<DisplayObject> over_;  // the node the pointer is over
+    std::vector<std::weak_ptr<DisplayObject>> rolled_;  // it and its ancestors below the stage, innermost first
     struct KeySlot { ListenerId id; std::function<bool(Key)> fn; };
     std::vector<KeySlot> keyHandlers_;
     ListenerId nextKeyId_ = 1;

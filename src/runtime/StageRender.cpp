@@ -11,12 +11,28 @@ namespace rt {
 void Stage::setQuality(Quality q) {
     if (q == quality_) return;
     quality_ = q;
+    dropCachesBelow();  // kept pictures were drawn with the old smoothing
     markDirty();
+}
+
+bool Stage::takeContentChanges() {
+    // Pixels drawn into a shown bitmap change the frame without touching the tree.
+    bool changed = false;
+    auto poll = [&changed](auto& self, DisplayObject& n) -> void {
+        if (auto* b = dynamic_cast<Bitmap*>(&n); b && b->takeContentChange()) {
+            changed = true;
+            b->invalidate();  // a kept picture holding it is due again
+        }
+        for (const auto& c : n.children_) self(self, *c);
+    };
+    poll(poll, *this);
+    return changed;
 }
 
 void Stage::renderTo(BitmapData& target) {
     cairo_surface_t* s = target.surface();
     if (!s) return;
+    takeContentChanges();
     cairo_t* cr = cairo_create(s);
     RenderContext rc;
     rc.lowQuality = quality_ == Quality::Low;
@@ -35,16 +51,7 @@ void Stage::renderTo(BitmapData& target) {
 }
 
 bool Stage::renderIfNeeded(BitmapData& target) {
-    // Pixels drawn into a shown bitmap change the frame without touching the tree.
-    bool changed = false;
-    auto poll = [&changed](auto& self, DisplayObject& n) -> void {
-        if (auto* b = dynamic_cast<Bitmap*>(&n); b && b->takeContentChange()) {
-            changed = true;
-            b->invalidate();  // a kept picture holding it is due again
-        }
-        for (const auto& c : n.children_) self(self, *c);
-    };
-    poll(poll, *this);
+    const bool changed = takeContentChanges();
     if (!dirty_ && !changed) return false;
     renderTo(target);
     return true;
@@ -54,7 +61,7 @@ bool Stage::saveScreenshot(const std::string& path) {
     BitmapData shot(windowWidth(), windowHeight());
     if (shot.disposed()) return false;
     // A screenshot is no window frame: what the window still has to show stays due.
-    const bool wasDirty = dirty_;
+    const bool wasDirty = takeContentChanges() || dirty_;
     const uint64_t frames = framesDrawn_;
     renderTo(shot);
     dirty_ = wasDirty;

@@ -51,7 +51,9 @@ struct BattleSetup {
 
 class BattleClient {
 public:
-    explicit BattleClient(BattleSetup s = {}) : setup(s), client(makeSetup(s)) {
+    // Clients of one duel share a clock.
+    explicit BattleClient(BattleSetup s = {}, rt::VirtualClock* sharedClock = nullptr)
+        : setup(s), client(makeSetup(s), sharedClock) {
         Main& m = client.startWithCoreServices();
         const Main::Metrics mt = Main::screenMetrics(m.isWin, s.screenWidth, s.screenHeight);
         m.heightMod = mt.heightMod;

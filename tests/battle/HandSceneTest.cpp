@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using kvtest::BattleClient;
@@ -61,6 +63,31 @@ TEST(Draw, FlightBlockAndNewTurnPoints) {
     EXPECT_FALSE(g.isAlignCards);
     b.advance(0.9);
     EXPECT_TRUE(g.isAlignCards);  // 0.8 s after the layout
+}
+
+TEST(Draw, NewTurnPointsComeEvenWhenTheFlightIsTakenOver) {
+    struct Case { const char* name; std::function<void(McGame&, McCard&)> interrupt; } cases[] = {
+        {"a layout mid-flight", [](McGame& g, McCard&) { g.alignCards(); }},
+        {"the card's moves stopped", [](McGame& g, McCard& c) { g.main->sched().killTweensOf(&c); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        BattleClient b(waiting());
+        b.toPlay();
+        auto& g = b.game();
+        b.gc().myTurn = true;
+        McCard* drawn = g.cards_array[g.nextIndex].get();
+        const unsigned pointsBefore = g.points_mc->points;
+        g.addCard(true);
+        b.advance(0.4);
+        k.interrupt(g, *drawn);
+        b.advance(0.25);
+        EXPECT_EQ(g.points_mc->points, pointsBefore);
+        b.advance(0.1);  // 0.75 s into the draw
+        EXPECT_EQ(g.points_mc->points, pointsBefore + 1);
+        b.advance(3);
+        EXPECT_EQ(g.points_mc->points, pointsBefore + 1);  // once
+    }
 }
 
 TEST(Draw, EmptyDeckAtTurnStart) {
@@ -184,6 +211,28 @@ TEST(CardToken, StartsFromTheHandCard) {
     EXPECT_EQ(g.miniDragging_mc->sId, c->sId);
     EXPECT_EQ(g.miniDragging_mc->miniMode, McMini::kModeOwn);
     EXPECT_EQ(g.finish_mc->getTrash(), 1u);
+}
+
+TEST(CardToken, ABattleEndingDuringTheDragTakesTheTrashCanAlong) {
+    struct Case { const char* name; bool viaGameOver; unsigned trash; } cases[] = {
+        {"battle over, can closed", true, 1}, {"battle over, can open", true, 2}, {"screen hidden", false, 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        BattleClient b(waiting());
+        b.toPlay();
+        auto& g = b.game();
+        McCard* c = g.handCards()[1];
+        g.createMini(c->sId, c);
+        g.finish_mc->setTrash(k.trash);
+        if (k.viaGameOver) g.gameOver(true);
+        g.hide();
+        EXPECT_EQ(g.finish_mc->getTrash(), 0u);
+        EXPECT_FALSE(g.finish_mc->mcTrash->visible());
+        g.show();  // the next duel
+        b.advance(5);
+        EXPECT_EQ(g.finish_mc->getTrash(), 0u);
+        EXPECT_FALSE(g.finish_mc->mcTrash->visible());
+    }
 }
 
 // --- the opponent's cards

@@ -64,9 +64,13 @@ TEST(DropDispatch, EveryKindSendsItsFormAndPaysOnlyForCards) {
         ASSERT_EQ(b.sent(), std::vector<std::string>{c.text});
         EXPECT_EQ(b.game().points_mc->points, 16u - c.cost);
         EXPECT_EQ(b.main().gr_mc->points, c.cost);
-        if (card) EXPECT_EQ(p->cardToUnload_mc, nullptr) << "the token forgets its hand card";
+        if (card) {
+            EXPECT_EQ(p->cardToUnload_mc, nullptr) << "the token forgets its hand card";
+        }
         b.advance(3);
-        if (c.after) EXPECT_TRUE(c.after(b));
+        if (c.after) {
+            EXPECT_TRUE(c.after(b));
+        }
     }
 }
 

@@ -169,6 +169,20 @@ TEST(Throw, InputStaysBlockedUntilTheProjectileLands) {
     EXPECT_EQ(t->health(), 4u);
 }
 
+TEST(Throw, AThrowerGoneMidFlightLeavesNoProjectileBehind) {
+    Board b;
+    auto a = b.put("c3", 0);
+    a->giveWeapon("w9");
+    auto t = b.put("e8", 1, true);
+    a->fightThrow(&b.field(1));
+    b.advance(1.0);
+    ASSERT_TRUE(b.game().ammo_mc->visible());
+    a->unloadMini();
+    b.advance(1.0);
+    EXPECT_FALSE(b.game().ammo_mc->visible()) << "own pieces take presses again";
+    EXPECT_EQ(t->health(), 8u);
+}
+
 // --- gifts
 
 TEST(Give, SwapCardSwapsTheShownValues) {
@@ -209,7 +223,9 @@ TEST(Give, SausageBringsOverAnAnimalOnlyFromTheOtherSide) {
         b.advance(0.6);
         EXPECT_EQ(!t->isEnemy, c.endsOwn) << c.id;
         EXPECT_EQ(t->attack(), c.attack) << c.id;
-        if (c.enemy && c.endsOwn) EXPECT_EQ(t->actionCount, 0u) << "ready at once";
+        if (c.enemy && c.endsOwn) {
+            EXPECT_EQ(t->actionCount, 0u) << "ready at once";
+        }
     }
 }
 

@@ -76,6 +76,27 @@ TEST(PieceInput, ReleaseOverATargetSendsTheMove) {
     EXPECT_EQ(b.sent(), std::vector<std::string>{"F,5,6"});
 }
 
+TEST(PieceInput, TheWholeGestureThroughTheTargetRules) {
+    struct Case {
+        unsigned to;
+        bool enemyThere;
+        const char* text;
+    } cases[] = {{6, true, "F,5,6"}, {6, false, "M,5,6"}, {4, false, "M,5,4"}};
+    for (const auto& c : cases) {
+        Board b;
+        auto p = b.put("c3", 5);
+        if (c.enemyThere) b.put("a3", c.to, true);
+        Pointer ptr{b, {}};
+        ptr.down(*p);
+        ptr.moveBy(30, 0);
+        ptr.moveTo(b.field(c.to));
+        ptr.up();
+        EXPECT_EQ(b.sent(), std::vector<std::string>{c.text});
+        b.advance(2);
+        EXPECT_FALSE(p->isDraging);
+    }
+}
+
 TEST(PieceInput, OpponentsTurnDescriptionOrToastWhenSlidingOff) {
     Board b(false);
     auto p = b.put("c3", 5);
@@ -148,6 +169,32 @@ TEST(PieceInput, ReleaseOfAGreyArrowOverTheOpponentsPieceSaysSo) {
     ptr.up();
     EXPECT_EQ(toast(b), "You can not attack this character.");
     EXPECT_TRUE(b.sent().empty());
+}
+
+TEST(PieceInput, AHandCardsTokenFollowsThePointerAndIsPutOnRelease) {
+    Board b;
+    auto spare = b.token("a3");  // a hand card of the deck (its own token is not used)
+    auto card = spare->cardToUnload_mc;
+    spare->cardToUnload_mc.reset();
+    spare->unloadMini();
+    b.client.stage.pointerDown(300, 900);  // the hand's touch zone takes the press and plays the card
+    b.game().createMini("a3", card.get());
+    auto token = b.game().miniDragging_mc;
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->cardToUnload_mc, card);
+    EXPECT_TRUE(token->isDraging);
+    const rt::Point f9 = b.client.centreOf(b.field(9));
+    b.client.stage.pointerMove(f9.x, f9.y);
+    EXPECT_NEAR(token->x(), f9.x, 1) << "the token follows the pointer";
+    token->setActionField(&b.field(9), "put");
+    b.client.stage.pointerUp(f9.x, f9.y);
+    EXPECT_EQ(b.sent(), std::vector<std::string>{"P,a3,9"});
+    EXPECT_EQ(b.game().points_mc->points, 15u);
+    // a second release repeats nothing
+    b.client.stage.pointerDown(10, 10);
+    b.client.stage.pointerUp(10, 10);
+    token->dragStop();
+    EXPECT_EQ(b.sent().size(), 1u);
 }
 
 TEST(PieceInput, NoPressDuringAThrowOrAfterTheBattle) {

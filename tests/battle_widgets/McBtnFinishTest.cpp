@@ -137,8 +137,12 @@ TEST(McBtnFinish, ChangesDuringTheBlockAreRefused) {
         c.startOwnTurn();
         c.advance(2);
         pressButton(c);
-        c.advance(0.3);
-        if (!barRuns) c.timer().hide();  // the turn end
+        c.advance(0.3);  // the press has ended the turn: the bar is hidden
+        if (barRuns) {     // and runs again before the block ends (the next own turn)
+            c.gc().myTurn = true;
+            c.timer().show();
+            c.timer().resume(0.0);
+        }
         c.advance(0.7);
         c.finish().setOff();
         c.finish().setActive();
@@ -148,6 +152,7 @@ TEST(McBtnFinish, ChangesDuringTheBlockAreRefused) {
         EXPECT_EQ(c.finish().status, barRuns ? "active" : "inactive");
         if (barRuns) continue;
         // the next turn's resume turns it on again
+        c.gc().myTurn = true;
         c.timer().show();
         c.timer().resume();
         c.advance(0.25);

@@ -43,6 +43,37 @@ TEST(McDisable, TakesEveryTouchOnTheScreen) {
     EXPECT_TRUE(c.finish().isTurnEnding());
 }
 
+TEST(McDisable, HoldsOverWhatTheScreenGetsWhileItShows) {
+    struct Row { const char* name; bool addAfter; bool raiseAfter; } rows[] = {
+        {"a node added after the block began", true, false},
+        {"a node brought to the front after it", false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        WidgetClient c;
+        McGame& g = c.game();
+        int presses = 0;
+        auto node = std::make_shared<rt::Shape>();
+        node->graphics().beginFill(0xff0000);
+        node->graphics().drawRect(300, 500, 100, 100);
+        node->graphics().endFill();
+        node->on(rt::EventType::MouseDown, [&](rt::Event&) { ++presses; });
+        if (!r.addAfter) g.addChild(node);
+        g.showDisable(1.0);
+        if (r.addAfter) g.addChild(node);
+        if (r.raiseAfter) node->bringToFront();
+        c.client.pressAt(350, 550);
+        EXPECT_EQ(presses, 0);
+        c.advance(1.1);  // the block ran out
+        c.client.pressAt(350, 550);
+        EXPECT_EQ(presses, 1);
+        g.showDisable(1.0);
+        g.hideDisable();
+        c.client.pressAt(350, 550);
+        EXPECT_EQ(presses, 2);
+    }
+}
+
 TEST(McPercent, ReadsChanceOrDamage) {
     struct Row {
         const char* name;

@@ -48,8 +48,14 @@ TEST(JuxValueEquivalent, MapsLinearlyAndClampsInBothDirections) {
 
 TEST(JuxGeometry, AnglesRunClockwiseFromUp) {
     struct Case { double x2, y2, deg; } cases[] = {{0, -10, 0}, {10, 0, 90}, {0, 10, 180}, {-10, 0, 270},
-                                                   {10, -10, 45}, {-10, -10, -45}};
-    for (auto c : cases) EXPECT_NEAR(Jux::angle2points(0, 0, c.x2, c.y2), c.deg, 1e-9) << c.x2 << "," << c.y2;
+                                                   {10, -10, 45}, {-10, -10, -45}, {-10, -0.0, 270},
+                                                   {-10, 1e-12, 270}};
+    for (auto c : cases) {
+        const double a = Jux::angle2points(0, 0, c.x2, c.y2);
+        EXPECT_NEAR(a, c.deg, 1e-9) << c.x2 << "," << c.y2;
+        EXPECT_GT(a, -90.0);  // always within (-90, 270]
+        EXPECT_LE(a, 270.0);
+    }
 }
 
 TEST(JuxGeometry, PolarPointAndDistance) {

@@ -1,6 +1,7 @@
 #include "ServicesFixture.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <functional>
@@ -368,7 +369,9 @@ TEST(SOText, InvalidUtf8IsStoredReplacedAndTheStoreStaysUsable) {
         EXPECT_TRUE(c.set(so));
         EXPECT_FALSE(so.writeFailed());
         const std::string kept = c.get(so);
-        EXPECT_NE(kept.find("\xef\xbf\xbd"), std::string::npos) << kept;  // U+FFFD in place of the broken bytes
+        // the broken bytes are replaced by U+FFFD (or, in a deck name, dropped): the text is valid UTF-8
+        EXPECT_NO_THROW((void)nlohmann::json(kept).dump()) << kept;
+        EXPECT_TRUE(kept.find("\xef\xbf\xbd") != std::string::npos || std::string(c.what) == "deck name") << kept;
         EXPECT_TRUE(so.setIsMusic(false));  // later writes still work
         EXPECT_EQ(so.uncommittedChanges(), 0u);
         SO& again = client.openStore();

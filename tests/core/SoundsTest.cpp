@@ -161,7 +161,7 @@ TEST(SoundsNames, FilePaths) {
 
 TEST_F(SoundsTest, VoiceFilesByLanguageAndVoiceSet) {
     start("en");
-    client->main->jux->setRandomSource([] { return 0.99; });  // the last variant
+    sounds->setVariantSource([] { return 0.99; });  // the last variant
     sounds->audioSound("s", "a3");
     EXPECT_EQ(plays("sfx/cards/").back().path, "sfx/cards/2/a3s2.sfx");
     so().setAddB5("m");
@@ -170,7 +170,7 @@ TEST_F(SoundsTest, VoiceFilesByLanguageAndVoiceSet) {
     so().setAddB5("../../etc/x");  // a value from outside that is no voice set
     sounds->audioSound("s", "b5");
     EXPECT_EQ(plays("sfx/cards/").back().path, "sfx/cards/2/b5s1.sfx");
-    client->main->jux->setRandomSource([] { return 0.0; });
+    sounds->setVariantSource([] { return 0.0; });
     sounds->audioSound("e", "a4");
     EXPECT_EQ(plays("sfx/cards/").back().path, "sfx/cards/2/a4e1.sfx");
 }

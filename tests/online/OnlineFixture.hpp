@@ -97,6 +97,21 @@ public:
         advance(4.7);  // the battle shows, the first poll and the replay loop run
     }
 
+    // From now on every poll of the opponent's actions is answered at once, with no actions.
+    void answerPollsQuietly() {
+        http().setResponder(
+            [](const rt::TestHttpClient::Request& r) -> std::optional<rt::TestHttpClient::Answer> {
+                if (r.script() != "checkActions") return std::nullopt;
+                return rt::TestHttpClient::Answer{
+                    200, nlohmann::json{{"token", "checkActions"}, {"controlNr", std::stoll(r.get("controlNr"))},
+                                        {"firstEnemyActionNr", 0}}
+                             .dump()};
+            },
+            &client.sched);
+    }
+    // The dialog key shown, or "".
+    std::string dialog() { return client.main->info_mc->visible() ? client.main->info_mc->info : std::string(); }
+
     TestClient client;
 };
 

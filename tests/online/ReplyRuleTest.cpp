@@ -169,3 +169,18 @@ TEST(InFlightRule, AStaleOrDroppedPollReplyDoesNotCountAsReceived) {
     c.http().complete(*c.http().last("checkActions"), "<html>proxy</html>");
     EXPECT_EQ(c.sf().countReceive, 0u);
 }
+
+TEST(RequestChannel, RepliesAfterTheChannelIsGoneAreDropped) {
+    OnlineClient c("WIN 10", false);
+    c.bootstrap();
+    c.main().sd = std::make_shared<ServerData>(c.main());  // a second attempt still under way
+    const size_t boot = *c.http().last("serverData");
+    c.main().sd->serverURL = OnlineClient::kBase;
+    c.sf().saveDecks();
+    const size_t decks = *c.http().last("saveDecks");
+    c.main().sf.reset();
+    c.main().sd.reset();
+    EXPECT_TRUE(c.http().complete(decks, "{}"));
+    EXPECT_TRUE(c.http().fail(boot));
+    c.advance(10);
+}

@@ -194,3 +194,26 @@ TEST(McAlphaTest, OnWindowsAPressOnTheOpponentsTurnOnlyTellsWhy) {
     EXPECT_FALSE(card->isUse);
     EXPECT_EQ(h.toast(), "Now it is your opponent's turn.");
 }
+
+TEST(McAlphaTest, ARaisedCardStaysUpWhileThePointerIsAnywhereOnIt) {
+    struct Case { double x, rotation; } cases[] = {{60, -10}, {130, -5}, {384, 0}, {640, 5}, {708, 10}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.rotation));
+        Hand h("WIN 10");  // hover raises, moves never play
+        auto [card, zone] = h.add(k.x, k.rotation);
+        h.stage().pointerMove(k.x, 1000);
+        ASSERT_TRUE(zone->isRaised());
+        h.c.client.advance(McAlpha::kRaiseTime + 0.01);
+        const rt::Rect b = card->contentBounds();
+        for (double fx : {0.02, 0.5, 0.98})
+            for (double fy : {0.02, 0.5, 0.98}) {
+                const rt::Point p = card->localToGlobal({b.x + fx * b.w, b.y + fy * b.h});
+                h.stage().pointerMove(p.x, p.y);
+                EXPECT_TRUE(zone->isRaised()) << "at " << fx << "," << fy << " (" << p.x << "," << p.y << ")";
+            }
+        // leaving the card lowers it
+        const rt::Point out = card->localToGlobal({b.x + b.w + 60, b.y - 60});
+        h.stage().pointerMove(out.x, out.y);
+        EXPECT_FALSE(zone->isRaised());
+    }
+}

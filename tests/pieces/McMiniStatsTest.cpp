@@ -162,6 +162,45 @@ TEST(McMiniStats, NumberTints) {
     EXPECT_EQ(p->a_txt->format().color, McMini::kLoweredTint);
 }
 
+TEST(McMiniStats, AFreshD1ReadsPlainWithItsOwnW2) {
+    PieceClient c;
+    auto p = c.put("d1", 9);
+    ASSERT_EQ(p->sIdWeapon, "w2");
+    EXPECT_EQ(p->a_txt->format().color, McMini::kPlainTint);
+    EXPECT_EQ(p->h_txt->format().color, McMini::kPlainTint);
+    p->updateParams("sub", 1);
+    EXPECT_EQ(p->a_txt->format().color, McMini::kLoweredTint);  // a real loss still shows
+    p->updateParams("add", 1);
+    EXPECT_EQ(p->a_txt->format().color, McMini::kPlainTint);
+    // once its own w2 is gone, a weapon given later counts as for any piece
+    p->sIdWeapon = "";
+    p->updateParams();
+    p->sIdWeapon = "w2";
+    p->updateParams();
+    EXPECT_EQ(p->a_txt->format().color, McMini::kLoweredTint);  // w2's attack not added
+}
+
+TEST(McMiniStats, BeforeItsPortraitAPieceShowsItsNumbersAndOnlyItsThrowMarks) {
+    struct Case { const char* id; unsigned w2Marks, w9Marks; bool numbers; } cases[] = {
+        {"c3", 0, 0, true}, {"d1", 1, 0, true}, {"w2", 0, 0, false}, {"z7", 0, 0, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.id);
+        PieceClient c;  // pictures wait for the test: no portrait arrives
+        auto p = c.put(k.id, 9);
+        ASSERT_FALSE(p->hasPortrait());
+        unsigned w2 = 0, w9 = 0;
+        for (unsigned i = 0; i < 3; ++i) {
+            w2 += p->mcK[i]->visible();
+            w9 += p->mcA[i]->visible();
+        }
+        EXPECT_EQ(w2, k.w2Marks);
+        EXPECT_EQ(w9, k.w9Marks);
+        EXPECT_EQ(p->a_txt->visible(), k.numbers);
+        EXPECT_EQ(p->h_txt->visible(), k.numbers);
+        if (k.numbers) EXPECT_EQ(p->a_txt->text(), std::to_string(c.main().appXML->getCardAttack(k.id)));
+    }
+}
+
 TEST(McMiniStats, BigValuesOfOwnPiecesUnlockTheirAchievements) {
     PieceClient c;
     auto own = c.put("c3", 9);

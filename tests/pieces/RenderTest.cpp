@@ -162,3 +162,36 @@ TEST(PiecesRender, DeckEditorTilesAndTutorialShowcase) {
     EXPECT_TRUE(tiles[3]->mcLock->visible()) << "a7 opens at level 3";
     EXPECT_TRUE(c.client.stage.saveScreenshot(outputPath("pieces_editor.png")));
 }
+
+TEST(PiecesRender, FieldMarksShowAroundAPieceStandingOnThem) {
+    if (!haveAssets()) GTEST_SKIP() << "generated pictures missing";
+    kvtest::PieceSetup s;
+    s.manualPictures = false;
+    PieceClient c(s);
+    c.put("c3", 5);
+    settle(c);
+    rt::Stage& stage = c.client.stage;
+    const rt::Point centre = c.field(5).localToGlobal({0, 0});
+    auto drawn = [&] {
+        auto b = std::make_shared<rt::BitmapData>(stage.windowWidth(), stage.windowHeight());
+        stage.renderTo(*b);
+        return b;
+    };
+    // pixels that changed within the field's own cell (156 wide, 180 high)
+    auto changed = [&](const rt::BitmapData& a, const rt::BitmapData& b) {
+        size_t n = 0;
+        for (int y = int(centre.y) - 90; y < int(centre.y) + 90; ++y)
+            for (int x = int(centre.x) - 78; x < int(centre.x) + 78; ++x) n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    c.field(5).setFrame("hide");
+    const auto bare = drawn();
+    for (const char* frame : {"active", "put", "give", "giveActive", "fight", "fightActive"}) {
+        SCOPED_TRACE(frame);
+        c.field(5).setFrame(frame);
+        EXPECT_GT(changed(*bare, *drawn()), 600u);
+        c.field(5).setFrame("hide");
+    }
+    c.field(5).setFrame("fightActive");
+    EXPECT_TRUE(stage.saveScreenshot(outputPath("pieces_marked_field.png")));
+}

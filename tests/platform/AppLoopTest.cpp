@@ -37,6 +37,14 @@ struct AppLoopFrames : ::testing::Test {
         loop->setWindow(window.get());
     }
 
+    void moveTo(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    }
+
     void press(int x, int y) {
         SDL_Event e{};
         e.type = SDL_MOUSEBUTTONDOWN;
@@ -71,4 +79,20 @@ TEST_F(AppLoopFrames, InputHandlersRunAtTheFramesTime) {
     clock.t += 0.2;
     loop->frame();
     EXPECT_DOUBLE_EQ(firedAt, 0.4);
+}
+
+// The window shows the hand over a node asking for it, and the arrow again elsewhere.
+TEST_F(AppLoopFrames, WindowFollowsThePointerCursor) {
+    auto button = std::make_shared<rt::Shape>();
+    button->graphics().beginFill(0xFF0000);
+    button->graphics().drawRect(0, 0, 100, 100);
+    button->graphics().endFill();
+    button->setCursor(rt::Cursor::Hand);
+    stage.addChild(button);
+    moveTo(50, 50);
+    loop->frame();
+    EXPECT_EQ(window->shownCursor(), rt::Cursor::Hand);
+    moveTo(300, 300);
+    loop->frame();
+    EXPECT_EQ(window->shownCursor(), rt::Cursor::Default);
 }

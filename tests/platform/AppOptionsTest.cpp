@@ -70,6 +70,7 @@ TEST(AppOptions, RefusedArgumentListsNameTheProblem) {
         {{"--lang", "PL"}, "PL"},
         {{"--server", "ftp://host/"}, "ftp://host/"},
         {{"--server", "127.0.0.1"}, "127.0.0.1"},
+        {{"--server", "http://game.example/"}, "https://"},  // plain HTTP only to this machine
         {{"--window", "800"}, "800"},
         {{"--window", "0x600"}, "0x600"},
         {{"--window", "800x-600"}, "800x-600"},

@@ -2,6 +2,7 @@
 // not after its own move, fade or filter.
 #include "RenderSupport.hpp"
 
+#include "runtime/Bitmap.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -123,6 +125,101 @@ TEST(CacheAsBitmap, MovedPictureMatchesTheLiveDrawing) {
         }
     EXPECT_GT(compared, 1000);
     EXPECT_LE(worst, 8);
+}
+
+// A kept picture is due again whenever what it shows may have changed: a mask standing outside
+// the kept subtree, pixels drawn into a shown bitmap, a change of drawing quality. Each case draws
+// the cached tree and the live one after the change and expects the same pixels.
+TEST(CacheAsBitmap, DueAgainWhateverChangesWhatItShows) {
+    struct Scene {
+        rt::Stage stage{200, 200};
+        std::shared_ptr<rt::Clip> kept = std::make_shared<rt::Clip>();
+        std::shared_ptr<rt::Shape> masked = rect(0, 0, 100, 100, 0xFF0000);
+        std::shared_ptr<rt::Shape> mask = rect(0, 0, 40, 40, 0xFFFFFF);
+        rt::BitmapDataPtr pixels = rt::BitmapData::create(20, 20);
+        std::shared_ptr<rt::Bitmap> picture = std::make_shared<rt::Bitmap>(pixels);
+        explicit Scene(bool cached) {
+            pixels->fill(0xFF0000FF);
+            picture->setPosition(150, 150);
+            kept->addChild(masked);
+            kept->addChild(picture);
+            masked->setMask(mask.get());
+            stage.addChild(kept);
+            stage.addChild(mask);  // outside the kept subtree
+            kept->setCacheAsBitmap(cached);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+        int x, y;  // a pixel the change alters
+        bool screenshot;
+    };
+    const Case cases[] = {
+        {"the mask moves", [](Scene& s) { s.mask->setX(50); }, 70, 20, false},
+        {"the mask is drawn anew", [](Scene& s) {
+             s.mask->graphics().clear();
+             s.mask->graphics().beginFill(0xFFFFFF);
+             s.mask->graphics().drawRect(0, 0, 40, 90);
+             s.mask->graphics().endFill();
+         }, 20, 70, false},
+        {"pixels drawn into a shown bitmap", [](Scene& s) { s.pixels->fill(0xFF00FF00); }, 160, 160, false},
+        {"pixels drawn into a shown bitmap, seen by a screenshot", [](Scene& s) { s.pixels->fill(0xFF00FF00); }, 160,
+         160, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t got[2] = {0, 0};
+        for (bool cached : {false, true}) {
+            Scene s(cached);
+            rt::BitmapData frame(200, 200);
+            s.stage.renderTo(frame);
+            c.change(s);
+            if (c.screenshot) {
+                const std::string file = ::testing::TempDir() + "cache_shot.png";
+                ASSERT_TRUE(s.stage.saveScreenshot(file));
+                EXPECT_TRUE(s.stage.needsRedraw());  // the window still has to show it
+                frame.fill(0);
+                s.stage.renderTo(frame);
+            } else {
+                s.stage.renderTo(frame);
+            }
+            got[cached] = frame.pixel(c.x, c.y);
+        }
+        EXPECT_EQ(got[1], got[0]);
+    }
+}
+
+// A child's blur spreads beyond the subtree's content box; the kept picture holds all of it.
+TEST(CacheAsBitmap, HoldsAChildsBlur) {
+    rt::BitmapData frames[2] = {rt::BitmapData(200, 200), rt::BitmapData(200, 200)};
+    for (bool cached : {false, true}) {
+        rt::Stage stage(200, 200);
+        auto node = std::make_shared<rt::Clip>();
+        auto soft = rect(0, 0, 40, 40, 0xFFFFFF);
+        soft->setBlur(12);
+        node->addChild(soft);
+        node->setPosition(80, 80);
+        node->setCacheAsBitmap(cached);
+        stage.addChild(node);
+        stage.renderTo(frames[cached]);
+    }
+    const auto live = rendertest::inkColumns(frames[0]), kept = rendertest::inkColumns(frames[1]);
+    EXPECT_LT(live.first, 80 - 6);
+    EXPECT_EQ(kept.first, live.first);
+    EXPECT_EQ(kept.last, live.last);
+}
+
+TEST(CacheAsBitmap, DrawnAgainAfterTheQualityChanges) {
+    rt::Stage stage(200, 200);
+    Counted c;
+    c.node->setCacheAsBitmap(true);
+    stage.addChild(c.node);
+    rt::BitmapData frame(200, 200);
+    stage.renderTo(frame);
+    stage.setQuality(rt::Stage::Quality::Low);
+    stage.renderTo(frame);
+    EXPECT_EQ(c.draws, 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "scene/Box.hpp"
 
 #include "runtime/Stage.hpp"
+#include "runtime/Shape.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ const char* typeName(EventType t) {
     case EventType::MouseMove: return "move";
     case EventType::AddedToStage: return "added";
     case EventType::RemovedFromStage: return "removed";
+    case EventType::RollOver: return "rollover";
+    case EventType::RollOut: return "rollout";
     }
     return "?";
 }
@@ -93,6 +96,7 @@ const std::set<EventType> kPress{EventType::MouseDown, EventType::MouseUp, Event
 const std::set<EventType> kHover{EventType::MouseOver, EventType::MouseOut};
 const std::set<EventType> kDown{EventType::MouseDown};
 const std::set<EventType> kClick{EventType::Click};
+const std::set<EventType> kRoll{EventType::RollOver, EventType::RollOut};
 
 class InputRules : public ::testing::TestWithParam<InputCase> {};
 
@@ -115,12 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"clickOnSameNodeBubblesToStage", none, kPress, {{'d', 130, 150}, {'u', 135, 155}},
                   {"down:btn>btn", "down:btn>panel", "down:btn>stage", "up:btn>btn", "up:btn>panel", "up:btn>stage",
                    "click:btn>btn", "click:btn>panel", "click:btn>stage"}},
-        InputCase{"downAndUpOnDifferentNodesNoClick", none, kPress, {{'d', 130, 150}, {'m', 300, 150}, {'u', 300, 150}},
+        InputCase{"downAndUpOnSiblingsClicksTheirParent", none, kPress,
+                  {{'d', 130, 150}, {'m', 300, 150}, {'u', 300, 150}},
                   {"down:btn>btn", "down:btn>panel", "down:btn>stage", "up:other>other", "up:other>panel",
-                   "up:other>stage"}},
+                   "up:other>stage", "click:panel>panel", "click:panel>stage"}},
+        InputCase{"downOnAChildUpOnItsParentsSiblingClicksTheCommonAncestor", none, kClick,
+                  {{'d', 130, 130}, {'u', 300, 150}}, {"click:panel>panel", "click:panel>stage"}},
         InputCase{"upOnChildOfPressedNodeClicksPressedNode", none, kClick, {{'d', 130, 150}, {'u', 130, 130}},
                   {"click:btn>btn", "click:btn>panel", "click:btn>stage"}},
-        InputCase{"upOnParentOfPressedNodeNoClick", none, kClick, {{'d', 130, 130}, {'u', 130, 150}}, {}},
+        InputCase{"upOnParentOfPressedNodeClicksTheParent", none, kClick, {{'d', 130, 130}, {'u', 130, 150}},
+                  {"click:btn>btn", "click:btn>panel", "click:btn>stage"}},
         InputCase{"leaveAndComeBackBeforeUpStillClicks", none, kClick,
                   {{'d', 130, 150}, {'m', 300, 150}, {'m', 130, 150}, {'u', 130, 150}},
                   {"click:btn>btn", "click:btn>panel", "click:btn>stage"}},
@@ -128,7 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"up:btn>btn", "up:btn>panel", "up:btn>stage"}},
         InputCase{"nothingUnderPointerStageIsTarget", none, kPress, {{'d', 700, 900}, {'u', 700, 900}},
                   {"down:stage>stage", "up:stage>stage", "click:stage>stage"}},
-        InputCase{"pressOnNothingReleaseOnNodeNoClick", none, kClick, {{'d', 700, 900}, {'u', 130, 150}}, {}},
+        InputCase{"pressOnNothingReleaseOnNodeClicksTheStage", none, kClick, {{'d', 700, 900}, {'u', 130, 150}},
+                  {"click:stage>stage"}},
+        InputCase{"subtreesSharingOnlyTheStageClickTheStage", none, kClick, {{'d', 130, 150}, {'u', 550, 150}},
+                  {"click:stage>stage"}},
+        // Roll-over / roll-out: once per subtree entered or left, outermost first in, innermost first out.
+        InputCase{"rollFollowsWholeSubtrees", none, kRoll,
+                  {{'m', 130, 130}, {'m', 130, 150}, {'m', 131, 151}, {'m', 300, 150}, {'m', 700, 900}},
+                  {"rollover:panel>panel", "rollover:btn>btn", "rollover:label>label", "rollout:label>label",
+                   "rollout:btn>btn", "rollover:other>other", "rollout:other>other", "rollout:panel>panel"}},
+        InputCase{"rollWhileButtonHeld", none, kRoll, {{'d', 130, 150}, {'m', 550, 150}, {'u', 550, 150}},
+                  {"rollover:panel>panel", "rollover:btn>btn", "rollout:btn>btn", "rollout:panel>panel",
+                   "rollover:ghost>ghost"}},
+        InputCase{"rollNoneBetweenPartsOfOneNode", [](Scene& s) { s.btn->setMouseChildren(true); }, kRoll,
+                  {{'m', 130, 150}, {'m', 130, 130}, {'m', 130, 150}, {'m', 135, 155}},
+                  {"rollover:panel>panel", "rollover:btn>btn", "rollover:label>label", "rollout:label>label"}},
         InputCase{"overOutWhileButtonHeld", none, kHover, {{'d', 130, 150}, {'m', 300, 150}, {'m', 700, 900}},
                   {"over:btn>btn", "over:btn>panel", "over:btn>stage", "out:btn>btn", "out:btn>panel", "out:btn>stage",
                    "over:other>other", "over:other>panel", "over:other>stage", "out:other>other", "out:other>panel",
@@ -362,3 +384,111 @@ TEST(Keys, HandlersChangedDuringAKey) {
 }
 
 } // namespace
+
+// --- cursor
+
+// The cursor of the node under the pointer, else of its nearest ancestor setting one.
+TEST(Input, CursorOfTheNodeUnderThePointerOrItsAncestors) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> set;
+        double x, y;
+        Cursor want;
+    };
+    const Case cases[] = {
+        {"none set", [](Scene&) {}, 130, 150, Cursor::Default},
+        {"on the node itself", [](Scene& s) { s.btn->setCursor(Cursor::Hand); }, 130, 150, Cursor::Hand},
+        {"on an ancestor", [](Scene& s) { s.btn->setCursor(Cursor::Hand); }, 130, 130, Cursor::Hand},
+        {"on a sibling only", [](Scene& s) { s.other->setCursor(Cursor::Hand); }, 130, 150, Cursor::Default},
+        {"nothing under the pointer", [](Scene& s) { s.panel->setCursor(Cursor::Hand); }, 700, 900, Cursor::Default},
+        {"the node left the stage",
+         [](Scene& s) {
+             s.btn->setCursor(Cursor::Hand);
+             s.stage.pointerMove(130, 150);
+             s.btn->removeFromParent();
+         },
+         -1, -1, Cursor::Default},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        c.set(s);
+        if (c.x >= 0) s.stage.pointerMove(c.x, c.y);
+        EXPECT_EQ(s.stage.pointerCursor(), c.want);
+    }
+}
+
+// --- hits by drawn shape
+
+// A shape takes touches where its paths are drawn (fills even-odd, lines by their width), not over
+// its whole box; a mask lets them through only where its own shape is.
+TEST(HitTest, ShapesAndMasksByTheirDrawnPaths) {
+    struct Probe {
+        double x, y;
+        bool hit;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Shape&, Stage&)> draw;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"disc of radius 45 at 100,100",
+         [](Shape& s, Stage&) {
+             s.graphics().beginFill(0xFF0000);
+             s.graphics().drawCircle(100, 100, 45);
+             s.graphics().endFill();
+         },
+         {{100, 100, true}, {144, 100, true}, {141.7, 141.7, false}, {56, 56, false}, {147, 100, false}}},
+        {"ring: two circles, the inner one a hole",
+         [](Shape& s, Stage&) {
+             s.graphics().beginFill(0x00FF00);
+             s.graphics().drawCircle(100, 100, 45);
+             s.graphics().drawCircle(100, 100, 30);
+             s.graphics().endFill();
+         },
+         {{100, 100, false}, {138, 100, true}, {100, 62, true}}},
+        {"a line 10 wide, no fill",
+         [](Shape& s, Stage&) {
+             s.graphics().lineStyle(10, 0x0000FF);
+             s.graphics().moveTo(50, 100);
+             s.graphics().lineTo(150, 100);
+         },
+         {{100, 103, true}, {100, 108, false}, {52, 97, true}}},
+        {"fill of alpha 0 still takes touches",
+         [](Shape& s, Stage&) {
+             s.graphics().beginFill(0x000000, 0.0);
+             s.graphics().drawRect(50, 50, 100, 100);
+             s.graphics().endFill();
+         },
+         {{60, 60, true}, {160, 60, false}}},
+        {"painted content by its stated bounds",
+         [](Shape& s, Stage&) { s.setPainter([](cairo_t*) {}, Rect{50, 50, 20, 20}); },
+         {{55, 55, true}, {75, 55, false}}},
+        {"rotated mask: its box is not its shape",
+         [](Shape& s, Stage& st) {
+             s.graphics().beginFill(0xFF0000);
+             s.graphics().drawRect(0, 0, 200, 200);
+             s.graphics().endFill();
+             auto m = std::make_shared<Shape>();
+             m->graphics().beginFill(0xFFFFFF);
+             m->graphics().drawRect(-50, -10, 100, 20);
+             m->graphics().endFill();
+             m->setPosition(100, 100);
+             m->setRotation(45);  // a diagonal bar; its box spans 57..143 on both axes
+             st.addChild(m);
+             s.setMask(m.get());
+         },
+         {{100, 100, true}, {130, 130, true}, {130, 70, false}, {65, 135, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage stage;
+        auto s = std::make_shared<Shape>();
+        s->setName("shape");
+        stage.addChild(s);
+        c.draw(*s, stage);
+        for (const auto& p : c.probes)
+            EXPECT_EQ(stage.hitTest({p.x, p.y}) == s.get(), p.hit) << "at " << p.x << "," << p.y;
+    }
+}

@@ -90,6 +90,52 @@ TEST(NodeTween, NodeGoneMeanwhileIsSkipped) {
     EXPECT_FALSE(f.sched.isTweening(nullptr));
 }
 
+// Once its node is destroyed, a tween's updates and completion no longer run: whether the node was
+// shared and released, a plain object going out of scope, or released by its own update.
+TEST(NodeTween, DestroyedNodeStopsItsTweens) {
+    enum class How { Released, OutOfScope, ByItsOwnUpdate };
+    const struct {
+        const char* what;
+        How how;
+    } cases[] = {{"released", How::Released}, {"out of scope", How::OutOfScope}, {"by its own update", How::ByItsOwnUpdate}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        int updates = 0, completes = 0, updatesAfter = -1;
+        const void* addr = nullptr;
+        std::shared_ptr<Box> n = box("n", 0, 0, 10, 10);
+        {
+            Box plain;
+            DisplayObject& node = c.how == How::OutOfScope ? static_cast<DisplayObject&>(plain) : *n;
+            addr = &node;
+            tweenOf(f.sched, node, 1.0).x(100).onUpdate([&] {
+                ++updates;
+                if (c.how == How::ByItsOwnUpdate && updates == 2) n.reset();
+            }).onComplete([&] { ++completes; });
+            tweenOf(f.sched, node, 2.0).alpha(0).delay(0.5).onComplete([&] { ++completes; });
+            f.clock.advance(0.25);
+            f.clock.advance(0.25);
+            if (c.how == How::Released) n.reset();
+        }
+        updatesAfter = updates;
+        EXPECT_FALSE(f.sched.isTweening(addr));
+        f.clock.advance(3.0);
+        EXPECT_EQ(updates, updatesAfter);
+        EXPECT_EQ(completes, 0);
+    }
+}
+
+// A node outliving its scheduler is destroyed without touching it.
+TEST(NodeTween, NodeOutlivesItsScheduler) {
+    auto n = box("n", 0, 0, 10, 10);
+    {
+        Fixture f;
+        tweenOf(f.sched, *n, 1.0).x(100);
+        f.clock.advance(0.5);
+    }
+    n.reset();  // the sanitizer build sees a use of the gone scheduler
+}
+
 TEST(NodeTween, ScaleSharesNamesWithTheAxes) {
     Fixture f;
     auto n = box("n", 0, 0, 10, 10);

@@ -128,7 +128,7 @@ TEST(ServerProfile, DecksAccountCreditsAndNotifySettingsReachTheRestore) {
     EXPECT_EQ(r.value("color40", 0), 12);
     EXPECT_EQ(r.value("color22", 0), 2);
     EXPECT_EQ(r.value("name1", "x"), "");
-    EXPECT_TRUE(r.contains("cards2"));
+    EXPECT_FALSE(r.contains("cards0")) << "the device keeps the card lists it has";
 }
 
 TEST(ServerProfile, RestoreAnswersErrorOrNoPlayerAndChangesNothing) {
@@ -155,7 +155,7 @@ TEST(ServerProfile, RefusesMalformedProfileFields) {
     const std::vector<Bad> cases = {
         {"saveDecks", {{"sId", sId}, {"deck0", "1,2,3,Name"}, {"deck1", "1,1,1,1,a"}, {"deck2", "1,1,1,1,b"}}, 400},
         {"saveDecks", {{"sId", sId}, {"deck0", "1,2,3,4444,N"}, {"deck1", "1,1,1,1,a"}, {"deck2", "1,1,1,1,b"}}, 400},
-        {"saveDecks", {{"sId", sId}, {"deck0", "1,2,3,4," + std::string(65, 'n')}, {"deck1", "1,1,1,1,a"},
+        {"saveDecks", {{"sId", sId}, {"deck0", "1,2,3,4," + std::string(97, 'n')}, {"deck1", "1,1,1,1,a"},
                        {"deck2", "1,1,1,1,b"}}, 400},
         {"saveDecks", {{"sId", sId}, {"deck0", "1,1,1,1,a"}, {"deck1", "1,1,1,1,a"}}, 400},
         {"saveDecks", {{"sId", "NOBODY"}, {"deck0", "1,1,1,1,a"}, {"deck1", "1,1,1,1,a"}, {"deck2", "1,1,1,1,b"}}, 403},

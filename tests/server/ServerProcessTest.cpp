@@ -129,6 +129,9 @@ TEST_F(ServerProcessTest, RefusesHostileRequestsWithOneLogLineEach) {
         {"/saveAction.php", "nr=1&" + std::string(20 * 1024, 'x'), "application/x-www-form-urlencoded", 413},
     };
     for (const auto& c : cases) EXPECT_EQ(post(c.path, c.body, c.type).status, c.status) << c.path;
+    // the server writes its log line once the reply is out: wait for it, 2 s at most
+    for (int i = 0; i < 200 && refusedLines() < static_cast<int>(cases.size()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(refusedLines(), static_cast<int>(cases.size())) << server->log();
     EXPECT_EQ(server->log().find(a), std::string::npos) << "player codes are not logged";
     // and the server still serves

@@ -3,6 +3,7 @@
 // hand-moved clock.
 #include "GameServer.hpp"
 #include "SqliteStore.hpp"
+#include "support/InProcessServer.hpp"
 
 #include "core/CryptoCode.hpp"
 
@@ -18,23 +19,7 @@ namespace kvtest {
 using Form = std::map<std::string, std::string>;
 
 inline std::string formEncode(const Form& fields) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (const auto& [k, v] : fields) {
-        if (!out.empty()) out.push_back('&');
-        out += k;
-        out.push_back('=');
-        for (unsigned char c : v) {
-            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-                out.push_back(static_cast<char>(c));
-            } else {
-                out.push_back('%');
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-            }
-        }
-    }
-    return out;
+    return InProcessServer::encode(rt::FormFields(fields.begin(), fields.end()));
 }
 
 inline std::shared_ptr<CryptoCode> testCipher() { return std::make_shared<CryptoCode>("Kv7!test"); }

@@ -131,3 +131,31 @@ TEST(StartupChain, TwoClientsOnOneClockRunTheirOwnChains) {
     EXPECT_EQ(a.main->so->lng(), 1u);
     EXPECT_NE(a.main->so->path(), b.main->so->path());
 }
+
+TEST(StartupChain, TitleAndSplashFollowThePlayersLanguageOnceTheStoreIsOpen) {
+    struct Case { const char* osLanguage; unsigned stored; const char* title; const char* splash; } cases[] = {
+        {"pl", 2, "Tolvo", "TOLVO"},
+        {"en", 1, "Kolvena", "KOLVENA"},
+        {"en", 0, "Tolvo", "TOLVO"},  // nothing chosen yet: the system's language
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.osLanguage) + " " + std::to_string(k.stored));
+        TestClient::Setup s;
+        s.osLanguage = k.osLanguage;
+        TestClient c(s);
+        c.seedAcceptedWarning(k.stored);
+        Main& m = c.start();
+        ASSERT_TRUE(c.runUntil([&] { return m.initStep >= 5; }, 5));
+        ASSERT_FALSE(c.windowTitles.empty());
+        EXPECT_EQ(c.windowTitles.back(), k.title);
+        auto* splash = dynamic_cast<McSplashScreen*>(m.splashscreen_mc.get());
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(splash->title_txt->text(), k.splash);
+    }
+    // the first-run warning's language choice renames the window at once
+    TestClient c;
+    Main& m = c.start();
+    ASSERT_TRUE(c.runUntil([&] { return m.warning_mc != nullptr; }, 5));
+    m.warning_mc->showLanguage(2);
+    EXPECT_EQ(c.windowTitles.back(), "Tolvo");
+}

@@ -12,7 +12,9 @@
 namespace kvtest {
 
 // One piece as both devices must see it; `flipSide` writes the side as the other device sees it.
-inline std::string pieceState(const McMini& p, bool flipSide = false) {
+// The action state and whether d8 hit a woman are each device's bookkeeping of what a piece may
+// still do in its owner's turn; `withTurnState` leaves them out.
+inline std::string pieceState(const McMini& p, bool flipSide = false, bool withTurnState = true) {
     const bool enemy = flipSide ? !p.isEnemy : p.isEnemy;
     std::string s = p.sId + (enemy ? "'" : "") + " " + std::to_string(p.attack()) + "/" + std::to_string(p.health());
     if (!p.sIdWeapon.empty()) s += " " + p.sIdWeapon + "x" + std::to_string(p.ammoCounter);
@@ -20,15 +22,15 @@ inline std::string pieceState(const McMini& p, bool flipSide = false) {
     if (p.smokeCounter) s += " smoke" + std::to_string(p.smokeCounter);
     if (p.isVirus) s += " virus";
     if (p.isLucky) s += " lucky";
-    if (p.isHitWoman) s += " hitWoman";
-    s += " ac" + std::to_string(p.actionCount);
+    if (withTurnState && p.isHitWoman) s += " hitWoman";
+    if (withTurnState) s += " ac" + std::to_string(p.actionCount);
     return s;
 }
 
 // Field i (as this device numbers it) with its piece, trap and dung.
-inline std::string fieldState(const McField& f, bool flipSide = false) {
+inline std::string fieldState(const McField& f, bool flipSide = false, bool withTurnState = true) {
     std::string s;
-    if (f.mini_mc && !f.mini_mc->isDeath) s += pieceState(*f.mini_mc, flipSide);
+    if (f.mini_mc && !f.mini_mc->isDeath) s += pieceState(*f.mini_mc, flipSide, withTurnState);
     if (f.trap_mc) s += std::string(" trap") + ((flipSide ? !f.trap_mc->isEnemy : f.trap_mc->isEnemy) ? "'" : "");
     if (f.shit_mc) s += " dung" + std::to_string(f.shit_mc->countShit);
     return s;

@@ -43,6 +43,8 @@ struct ClientSetup {
     // the server stand-in answers the bootstrap (base address on a closed loopback port, default
     // delays, no notice) and leaves every other request open
     bool answerBootstrap = true;
+    // a real HTTP client instead of the stand-in (the test pumps it)
+    rt::HttpClient* http = nullptr;
 };
 
 class TestClient {
@@ -97,7 +99,7 @@ public:
         e.pictures = setup_.manualPictures ? static_cast<rt::PictureLoader*>(&testPictures)
                                            : static_cast<rt::PictureLoader*>(&filePictures);
         e.sound = &sound;
-        e.http = &http;
+        e.http = setup_.http ? setup_.http : static_cast<rt::HttpClient*>(&http);
         e.config = &config;
         e.platformText = setup_.platform;
         e.osLanguage = setup_.osLanguage;
@@ -111,6 +113,7 @@ public:
         e.restartApp = [this] { ++restartCalls; };
         e.placeWindow = [this](double x, double y, double w, double h) { placements.push_back({x, y, w, h}); };
         e.openUrl = [this](const std::string& u) { openedUrls.push_back(u); };
+        e.setWindowTitle = [this](const std::string& t) { windowTitles.push_back(t); };
         return e;
     }
 
@@ -233,6 +236,7 @@ public:
     int exitCalls = 0;
     int restartCalls = 0;
     std::vector<std::string> openedUrls;
+    std::vector<std::string> windowTitles;
     struct Placement { double x, y, w, h; };
     std::vector<Placement> placements;
 };

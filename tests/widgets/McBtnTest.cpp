@@ -79,6 +79,18 @@ TEST_F(ButtonFixture, LabelIsCentredOnTheOriginAndTakesNoTouches) {
     EXPECT_FALSE(t.mouseEnabled());
 }
 
+// The pointer turns into a hand over the button, its label included, and back off it.
+TEST_F(ButtonFixture, HandCursorOverTheButton) {
+    auto b = button("mcBtnDecks");
+    b->setPosition(300, 400);
+    c.advance(1.01);
+    const rt::Point centre = c.centreOf(*b->mcBg);
+    c.stage.pointerMove(centre.x, centre.y);
+    EXPECT_EQ(c.stage.pointerCursor(), rt::Cursor::Hand);
+    c.stage.pointerMove(5, 5);
+    EXPECT_EQ(c.stage.pointerCursor(), rt::Cursor::Default);
+}
+
 TEST_F(ButtonFixture, ALabelSetInTheFirstSecondGivesWayToTheDefault) {
     auto early = button("mcBtnRetry");
     auto late = button("mcBtnRetry");

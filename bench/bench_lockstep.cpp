@@ -1,0 +1,108 @@
+// Whole bot matches between two clients in virtual time, over many seeds: the wall time of each
+// match, whether the boards stayed mirrored, how the battles ended and which action forms and risky
+// situations the matches reached.
+//   bench_lockstep [seeds=100] [--transport inorder|delay|dup|reorder] [--draw]
+// --draw also renders both screens at every quiet point. Exits 1 when a match desynchronised or
+// did not end.
+#include "lockstep/Bot.hpp"
+
+#include "runtime/BitmapData.hpp"
+#include "runtime/Stage.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lockstep::Transport;
+
+Transport transportOf(const std::string& s) {
+    if (s == "delay") return Transport::Delaying;
+    if (s == "dup") return Transport::Duplicating;
+    if (s == "reorder") return Transport::Reordering;
+    return Transport::InOrder;
+}
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsigned seeds = 100;
+    Transport transport = Transport::InOrder;
+    bool draw = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--draw") draw = true;
+        else if (a == "--transport" && i + 1 < argc) transport = transportOf(argv[++i]);
+        else seeds = static_cast<unsigned>(std::max(1, std::atoi(argv[i])));
+    }
+
+    std::vector<double> wallMs, virtualS;
+    std::map<std::string, unsigned> results, forms;
+    unsigned desyncs = 0, unfinished = 0, ownMoved = 0, throws = 0, actions = 0, frames = 0;
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        const auto t0 = std::chrono::steady_clock::now();
+        lockstep::Duel d({.seed = seed, .transport = transport});
+        if (!d.toPlay()) {
+            ++unfinished;
+            std::cout << "seed " << seed << ": the set-up did not end\n";
+            continue;
+        }
+        lockstep::Bot bot(d, seed * 31);
+        lockstep::MatchResult m;
+        if (draw) {
+            rt::BitmapData ta(d.a.client.stage.windowWidth(), d.a.client.stage.windowHeight());
+            rt::BitmapData tb(d.b.client.stage.windowWidth(), d.b.client.stage.windowHeight());
+            d.onQuiet = [&] {
+                frames += d.a.client.stage.renderIfNeeded(ta);
+                frames += d.b.client.stage.renderIfNeeded(tb);
+            };
+            m = lockstep::playMatch(d, bot, 3600);
+        } else {
+            m = lockstep::playMatch(d, bot, 3600);
+        }
+        wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        virtualS.push_back(m.seconds);
+        actions += bot.stats.actions;
+        if (!m.diff.empty()) {
+            ++desyncs;
+            std::cout << "seed " << seed << ": boards differ\n" << m.diff << d.log() << "\n";
+        }
+        if (!m.over) {
+            ++unfinished;
+            std::cout << "seed " << seed << ": no end after " << m.seconds << " s\n";
+        } else {
+            ++results[m.resultA + "/" + m.resultB];
+            if (!lockstep::resultsAgree(m.resultA, m.resultB)) ++desyncs;
+        }
+        for (const lockstep::Link* l : {&d.relay.ab, &d.relay.ba}) {
+            for (const auto& [f, n] : l->forms) forms[f] += n;
+            ownMoved += l->ownPiecesMoved;
+            throws += l->throws;
+        }
+    }
+
+    std::printf("matches %u  median %.0f ms  p90 %.0f ms  max %.0f ms (wall, both clients%s)\n", seeds,
+                percentile(wallMs, 0.5), percentile(wallMs, 0.9), percentile(wallMs, 1.0),
+                draw ? ", a frame drawn at every quiet point" : "");
+    std::printf("virtual time per match: median %.0f s; bot actions %u", percentile(virtualS, 0.5), actions);
+    if (draw) std::printf("; frames drawn %u", frames);
+    std::printf("\nresults (A/B):");
+    for (const auto& [r, n] : results) std::printf(" %s %u", r.c_str(), n);
+    std::printf("\nforms replayed:");
+    for (const auto& [f, n] : forms) std::printf(" %s %u", f.c_str(), n);
+    std::printf("\nreceiver's own pieces moved by the sender %u, throws %u\n", ownMoved, throws);
+    std::printf("desynchronised %u, unfinished %u\n", desyncs, unfinished);
+    return desyncs || unfinished ? 1 : 0;
+}

@@ -1,0 +1,355 @@
+// The turn boundaries (one boundary is run by endTurn on one device and by startTurn on the other,
+// on mirrored boards), the refresh of the pieces, the no-people rule, and the end of the battle
+// with its result and its notices.
+#include "BoardFixture.hpp"
+
+#include "battle/McBtnSettings.hpp"
+#include "battle/McGameSettings.hpp"
+#include "battle/McMan.hpp"
+#include "battle/McVoice.hpp"
+#include "battle/McVoices.hpp"
+#include "core/McInfo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using kvtest::BattleClient;
+using kvtest::BattleSetup;
+using kvtest::BoardClient;
+
+// Pieces, traps and dung on a board, placed the same on the mirrored board of the other device.
+struct Placed {
+    std::string id;
+    unsigned field;
+    bool enemy = false;
+    std::function<void(McMini&)> tweak = {};
+};
+
+void place(BoardClient& c, const std::vector<Placed>& board, bool mirrored) {
+    for (const Placed& p : board) {
+        const unsigned f = mirrored ? 15 - p.field : p.field;
+        const bool enemy = mirrored ? !p.enemy : p.enemy;
+        auto m = (p.id == "z7" || p.id == "z8") ? c.slot(p.id, f, enemy) : c.put(p.id, f, enemy);
+        if (p.tweak) p.tweak(*m);
+    }
+}
+
+auto smoke(unsigned n) {
+    return [n](McMini& p) {
+        p.smokeCounter = n;
+        p.actionCount = 2;
+    };
+}
+auto infected(McMini& p) { p.isVirus = true; }
+auto aged(unsigned n) {
+    return [n](McMini& p) { p.countShit = n; };
+}
+
+// The turn of the player of device A ends: A runs endTurn, B (whose turn it is now) startTurn.
+const std::vector<Placed>& boundaryBoard() {
+    static const std::vector<Placed> board = {
+        {"a6", 9, false, smoke(1)},                          // smoking ends: ready again
+        {"c3", 10, false, smoke(3)},                         // smokes on
+        {"a6", 11, false, infected},                         // own infected: loses 1
+        {"a6", 6, true, infected},                           // the opponent's infected: not at this boundary
+        {"c3", 1},                                           // occupation of the opponent's back row
+        {"a6", 5},                                           // and of its front row
+        {"a6", 8, true},                                     // the opponent on the own front row
+        {"a3", 13, true},                                    // and on the own back row
+        {"z8", 14, false, aged(4)},                          // own dung: ages on the own turn start
+        {"z8", 2, true, aged(4)},                            // the opponent's: ages now, and goes
+        {"z8", 3, true, aged(1)},
+        {"z7", 12, true},
+        {"e9", 15, false, infected},                         // an infected e9 explodes at its owner's turn end
+        {"a6", 7, false, [](McMini& p) { p.actionCount = 1; }},
+    };
+    return board;
+}
+
+TEST(TurnBoundary, EndTurnOnOneDeviceAndStartTurnOnTheOtherMirrorEachOther) {
+    BoardClient a(true), b(false);
+    place(a, boundaryBoard(), false);
+    place(b, boundaryBoard(), true);
+    a.game().endTurn();
+    b.game().startTurn();
+    EXPECT_EQ(kvtest::mirrorDifferences(a, b), std::vector<std::string>{});
+    EXPECT_EQ(b.draws, 0u);
+    // what the ending side sees
+    EXPECT_EQ(a.at(9)->actionCount, 0u);
+    EXPECT_EQ(a.at(9)->smokeCounter, 0u);
+    EXPECT_EQ(a.at(10)->actionCount, 2u);
+    EXPECT_EQ(a.at(10)->smokeCounter, 2u);
+    EXPECT_EQ(a.at(11)->health(), 2u);
+    EXPECT_EQ(a.at(6)->health(), 3u);
+    EXPECT_TRUE(a.at(15)->isDeath);  // the e9 is exploding
+    EXPECT_EQ(a.game().morale_mc->morale, 66 - 3);       // 1 for field 8, 2 for field 13
+    EXPECT_EQ(a.game().moraleEnemy_mc->morale, 66);      // its own occupation counts on its own turn start
+    EXPECT_EQ(a.field(2).shit_mc, nullptr);
+    EXPECT_EQ(a.field(3).shit_mc->countShit, 2u);
+    EXPECT_EQ(a.field(14).shit_mc->countShit, 4u);
+    EXPECT_EQ(a.at(7)->actionCount, 0u);
+    EXPECT_EQ(a.sent(), (std::vector<std::string>{"endTurn,"}));
+    EXPECT_FALSE(a.main().gameConnect->myTurn);
+    EXPECT_TRUE(b.main().gameConnect->myTurn);
+    // the explosion plays out the same on both
+    a.advance(4);
+    b.advance(4);
+    EXPECT_EQ(kvtest::mirrorDifferences(a, b), std::vector<std::string>{});
+}
+
+TEST(TurnBoundary, StartTurnHurtsTheOpponentsInfectedAndOccupiesItsHalf) {
+    BoardClient c(false);
+    place(c, {{"a6", 5, true, infected}, {"a6", 9, false, infected}, {"c3", 0}, {"a6", 6}, {"z8", 14, false, aged(4)},
+              {"z8", 2, true, aged(1)}, {"a6", 10, false, [](McMini& p) { p.isHitWoman = true; }}},
+          false);
+    c.game().startTurn();
+    EXPECT_EQ(c.at(5)->health(), 2u);
+    EXPECT_EQ(c.at(9)->health(), 3u);
+    EXPECT_EQ(c.game().moraleEnemy_mc->morale, 66 - 3);
+    EXPECT_EQ(c.field(14).shit_mc, nullptr);
+    EXPECT_EQ(c.field(2).shit_mc->countShit, 1u);
+    EXPECT_FALSE(c.at(10)->isHitWoman);
+    EXPECT_TRUE(c.game().time_mc->visible());
+    // the own pieces that can act are marked a second later
+    c.at(6)->actionCount = 2;
+    EXPECT_EQ(c.field(9).frameName(), "hide");
+    c.advance(1.05);
+    EXPECT_EQ(c.field(9).frameName(), "active");
+    EXPECT_EQ(c.field(6).frameName(), "hide");
+    EXPECT_EQ(c.field(5).frameName(), "hide");
+}
+
+TEST(TurnBoundary, C2GainIsSentBeforeTheTurnsDraw) {
+    BattleClient b(BattleSetup{.myTurn = false});
+    b.toPlay();
+    kvtest::putPiece(b.main(), "c2", 9);
+    b.game().morale_mc->morale = 60;
+    b.game().startTurn();
+    b.advance(3);
+    auto sent = b.sent();
+    const auto madd = std::find(sent.begin(), sent.end(), "MADD,1");
+    ASSERT_NE(madd, sent.end());
+    const auto draw = std::find_if(sent.begin(), sent.end(), [](auto& s) { return s.rfind("addCard", 0) == 0; });
+    ASSERT_NE(draw, sent.end());
+    EXPECT_LT(madd, draw);
+}
+
+TEST(TurnBoundary, EndTurnSendsTheHandInDeckOrderAndHandsTheTurnOver) {
+    BattleClient b;
+    b.toPlay();
+    b.advance(4);  // the first turn's draw
+    auto& g = b.game();
+    std::string hand;
+    for (McCard* c : g.handCards()) hand += (hand.empty() ? "" : ",") + c->sId;
+    ASSERT_FALSE(hand.empty());
+    g.endTurn();
+    EXPECT_EQ(b.sentWith("endTurn").back(), "endTurn," + hand);
+    EXPECT_FALSE(b.gc().myTurn);
+    EXPECT_FALSE(g.time_mc->visible());
+    for (McCard* c : g.handCards()) EXPECT_TRUE(c->isOff()) << c->sId;
+    const unsigned enemyPoints = g.pointsEnemy_mc->points;
+    b.advance(0.35);
+    EXPECT_EQ(g.points_mc->points, 0u);
+    EXPECT_EQ(g.pointsEnemy_mc->points, enemyPoints);
+    b.advance(0.7);
+    EXPECT_GT(g.pointsEnemy_mc->points, enemyPoints);
+}
+
+TEST(TurnBoundary, NoTurnBoundaryOnAHiddenScreenOrDuringTheSetUp) {
+    BattleClient b;
+    b.game().startTurn();
+    EXPECT_FALSE(b.gc().myTurn && b.game().time_mc->visible());
+    b.game().endTurn();
+    EXPECT_TRUE(b.sent().empty());
+    b.toExchange();  // the accept button shows
+    b.game().endTurn();
+    EXPECT_TRUE(b.sentWith("endTurn").empty());
+}
+
+TEST(TurnBoundary, SmokeFourGivenInTheOpponentsTurnMissesTwoOwnTurns) {
+    BoardClient c(false);
+    auto p = c.put("a6", 9);
+    p->smokeCounter = 4;
+    p->actionCount = 2;
+    std::vector<unsigned> atOwnTurnStart;
+    for (int turn = 0; turn < 3; ++turn) {
+        c.game().startTurn();
+        atOwnTurnStart.push_back(p->actionCount);
+        c.game().endTurn();
+    }
+    EXPECT_EQ(atOwnTurnStart, (std::vector<unsigned>{2, 2, 0}));
+}
+
+TEST(TurnBoundary, InfectedE9ExplodesAtItsOwnersTurnEnd) {
+    BoardClient c;
+    auto e9 = c.put("e9", 9);
+    e9->isVirus = true;
+    c.game().endTurn();
+    EXPECT_TRUE(e9->isDeath);
+}
+
+TEST(TurnBoundary, ADragUnderWayAtTheTurnEndGoesBack) {
+    BoardClient c;
+    auto p = c.put("a6", 9);
+    c.game().miniDragging_mc = p;
+    p->isDraging = true;
+    p->setPosition(300, 300);
+    c.game().endTurn();
+    EXPECT_EQ(c.game().miniDragging_mc, nullptr);
+    EXPECT_FALSE(p->isDraging);
+    EXPECT_EQ(p->x(), c.field(9).x());
+    EXPECT_EQ(c.sent(), (std::vector<std::string>{"endTurn,"}));
+}
+
+// With an empty own pile at the own turn start, the battle goes on only while the player has a
+// way to win left.
+TEST(NoPeople, Table) {
+    struct Row {
+        const char* name;
+        std::vector<Placed> board;
+        bool handCard;
+        bool goesOn;
+    };
+    const std::vector<Row> rows = {
+        {"nothing left", {{"a6", 5, true}}, false, false},
+        {"one own piece", {{"a6", 9}}, false, true},
+        {"an own trap", {{"z7", 9}}, false, true},
+        {"the opponent's trap", {{"z7", 6, true}}, false, true},
+        {"an infected opponent's piece", {{"a6", 5, true, infected}}, false, true},
+        {"a character card in the hand", {}, true, true},
+        {"only dung", {{"z8", 9}}, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        BattleClient b(BattleSetup{.myTurn = false});
+        b.toPlay();
+        auto& g = b.game();
+        if (!r.handCard)
+            for (McCard* c : g.handCards()) g.removeFromHand(c);
+        g.nextIndex = static_cast<unsigned>(g.cards_array.size());
+        for (const Placed& p : r.board) {
+            if (p.id == "z7" || p.id == "z8") {
+                auto m = std::make_shared<McMini>(b.main(), p.id, p.enemy ? McMini::kModeEnemy : McMini::kModeOwn);
+                (p.id == "z7" ? g.fields_array[p.field]->trap_mc : g.fields_array[p.field]->shit_mc) = m;
+            } else {
+                auto m = kvtest::putPiece(b.main(), p.id, p.field, p.enemy);
+                if (p.tweak) p.tweak(*m);
+            }
+        }
+        g.startTurn();
+        b.advance(1.9);
+        EXPECT_TRUE(b.sentWith("noPeople").empty());
+        b.advance(0.2);
+        EXPECT_EQ(b.sentWith("noPeople").size(), r.goesOn ? 0u : 1u);
+        EXPECT_EQ(g.isGameOver, !r.goesOn);
+        EXPECT_EQ(g.time_mc->visible(), r.goesOn);
+        if (!r.goesOn) EXPECT_EQ(b.main().info_mc->info, "noPeople");
+    }
+}
+
+TEST(GameEnd, OccupationAtTheTurnStartThatEndsTheBattleStartsNoTimerNorDraw) {
+    BattleClient b(BattleSetup{.myTurn = false});
+    b.toPlay();
+    auto& g = b.game();
+    g.moraleEnemy_mc->morale = 2;
+    kvtest::putPiece(b.main(), "a6", 0);
+    const unsigned hand = g.handCount();
+    g.startTurn();
+    EXPECT_TRUE(g.isGameOver);
+    EXPECT_FALSE(g.time_mc->visible());
+    EXPECT_EQ(g.handCount(), hand);
+    EXPECT_TRUE(g.mcDisable->visible());
+    b.advance(1.9);
+    EXPECT_TRUE(b.main().gr_mc->result.empty());
+    b.advance(0.2);
+    EXPECT_EQ(b.main().gr_mc->result, "win");
+    EXPECT_FALSE(g.visible());
+}
+
+TEST(GameEnd, ResultIsReadTwoSecondsAfterTheFirstMoraleFell) {
+    struct Row {
+        const char* name;
+        bool ownFalls, enemyFallsLater;
+        const char* result;
+    };
+    for (const Row& r : {Row{"own morale", true, false, "lose"}, Row{"the opponent's", false, false, "win"},
+                         Row{"both within 2 s", true, true, "draw"}}) {
+        SCOPED_TRACE(r.name);
+        BoardClient c;
+        (r.ownFalls ? c.game().morale_mc : c.game().moraleEnemy_mc)->reduce(99);
+        EXPECT_TRUE(c.game().isGameOver);
+        c.advance(1.5);
+        if (r.enemyFallsLater) c.game().moraleEnemy_mc->reduce(99);
+        c.advance(0.6);
+        EXPECT_EQ(c.main().gr_mc->result, r.result);
+    }
+}
+
+TEST(GameEnd, EndsOnceAndClosesWhatIsOpen) {
+    BoardClient c;
+    Main& m = c.main();
+    m.voices_mc = std::make_shared<McVoices>(m);
+    m.addChild(m.voices_mc);
+    m.gameSettings_mc = std::make_shared<McGameSettings>(m);
+    m.addChild(m.gameSettings_mc);
+    m.voices_mc->show();
+    c.field(9).setFrame("active");
+    c.game().gameOver();
+    EXPECT_FALSE(m.voices_mc->visible());
+    EXPECT_FALSE(c.game().voice_mc->visible());
+    EXPECT_EQ(c.field(9).frameName(), "hide");
+    c.advance(1);
+    c.game().showEnemyGiveUp();  // a late notice changes nothing
+    EXPECT_NE(m.info_mc->info, "enemyGiveUp");
+    c.advance(1.1);
+    EXPECT_EQ(m.gr_mc->result, "win");
+}
+
+// Each notice shows its dialog, ends the battle without the automatic result, and its button brings
+// the result screen 0.1 s later.
+TEST(GameEnd, NoticeTable) {
+    struct Row {
+        const char* name;
+        std::function<void(McGame&)> notice;
+        const char* key;
+        const char* result;
+        bool rematch;
+    };
+    const std::vector<Row> rows = {
+        {"own connection lost", [](McGame& g) { g.showConnectionInfo(false); }, "connectionLost", "lose", false},
+        {"the opponent's, before its proposal", [](McGame& g) {
+             g.proposeEnemyMorale = 0;
+             g.showConnectionInfo(true);
+         }, "enemyConnectionLostStart", "error", false},
+        {"the opponent's, after it", [](McGame& g) {
+             g.proposeEnemyMorale = 66;
+             g.showConnectionInfo(true);
+         }, "enemyConnectionLost", "win", false},
+        {"server error", [](McGame& g) { g.showServerInfo(); }, "serverError", "error", false},
+        {"the opponent gave up", [](McGame& g) { g.showEnemyGiveUp(); }, "enemyGiveUp", "win", true},
+        {"own no-people", [](McGame& g) { g.showNoPeople(false); }, "noPeople", "lose", true},
+        {"the opponent's no-people", [](McGame& g) { g.showNoPeople(true); }, "enemyNoPeople", "win", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        BoardClient c;
+        Main& m = c.main();
+        r.notice(c.game());
+        EXPECT_TRUE(c.game().isGameOver);
+        EXPECT_EQ(m.info_mc->info, r.key);
+        EXPECT_EQ(m.gr_mc->rematchPossible, r.rematch);
+        c.advance(3);
+        EXPECT_TRUE(m.gr_mc->result.empty());  // the dialog brings the result
+        ASSERT_TRUE(m.info_mc->isOpen());
+        c.b.client.press(*m.info_mc->mcBtn1);
+        c.advance(0.05);
+        EXPECT_TRUE(m.gr_mc->result.empty());
+        c.advance(0.1);
+        EXPECT_EQ(m.gr_mc->result, r.result);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Whole duels between two clients in one process: the bot plays both sides through the pointer,
+// the relay carries every action across, and after every quiet point the boards mirror each other.
+#include "Bot.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lockstep::Bot;
+using lockstep::Duel;
+using lockstep::Transport;
+
+constexpr double kMaxMatch = 3600;  // virtual seconds
+
+void playSeeds(Transport t, std::initializer_list<uint64_t> seeds) {
+    for (uint64_t seed : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Duel d({.seed = seed, .transport = t});
+        ASSERT_TRUE(d.toPlay());
+        Bot bot(d, seed * 31);
+        const lockstep::MatchResult m = lockstep::playMatch(d, bot, kMaxMatch);
+        EXPECT_EQ(m.diff, "") << d.log();
+        EXPECT_TRUE(m.over) << d.log();
+        EXPECT_TRUE(lockstep::resultsAgree(m.resultA, m.resultB)) << m.resultA << " / " << m.resultB;
+        EXPECT_GT(bot.stats.actions, 10u);
+        std::cout << "seed " << seed << ": " << bot.stats.actions << " actions, " << bot.stats.turnsEnded
+                  << " turns, " << m.quietPoints << " quiet points, " << m.seconds << " s, " << m.resultA << "/"
+                  << m.resultB << "\n";
+    }
+}
+
+TEST(Lockstep, InOrder) { playSeeds(Transport::InOrder, {1, 2, 3}); }
+TEST(Lockstep, Delayed) { playSeeds(Transport::Delaying, {4}); }
+TEST(Lockstep, Duplicated) { playSeeds(Transport::Duplicating, {5}); }
+TEST(Lockstep, Reordered) { playSeeds(Transport::Reordering, {6}); }
+
+}  // namespace
+
+// The check itself: a board that differs, a refused action or a draw on the replaying side is seen.
+TEST(LockstepHarness, SeesWhatDiffers) {
+    Duel d({.seed = 9});
+    ASSERT_TRUE(d.toPlay());
+    Bot bot(d, 9);
+    // play until a piece stands on the board
+    auto anyPiece = [&d] {
+        for (auto& f : d.b.game().fields_array)
+            if (f->mini_mc) return f->mini_mc;
+        return std::shared_ptr<McMini>();
+    };
+    for (int i = 0; i < 40 && !anyPiece(); ++i) {
+        ASSERT_TRUE(d.runUntil([&d] { return d.quiet(); }, 120));
+        bot.step();
+        d.acted();
+    }
+    ASSERT_TRUE(d.runUntil([&d] { return d.quiet(); }, 120));
+    ASSERT_EQ(d.mirrorDiff(), "");
+    auto p = anyPiece();
+    ASSERT_TRUE(p);
+    p->setHealth(p->health() + 1);
+    EXPECT_NE(d.mirrorDiff().find("field "), std::string::npos);
+    p->setHealth(p->health() - 1);
+    ASSERT_EQ(d.mirrorDiff(), "");
+
+    ASSERT_TRUE(d.onTurn());
+    d.other(*d.onTurn()).main().jux->random();
+    EXPECT_NE(d.mirrorDiff().find("drew off turn"), std::string::npos);
+}
