@@ -154,6 +154,27 @@ TEST_F(ServerProcessTest, StopsCleanlyOnSigtermAndLosesNothingToSigkill) {
     EXPECT_EQ(poll(a, "hWait", id).value("status", ""), "hReady");
 }
 
+TEST(ServerCommandLine, TheCipherKeyFollowsItsEnvironmentOverride) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kv-server-env-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::setenv("KOLVENA_CIPHERSERVERKEY", "Other#Ky", 1);
+    ServerProcess server((dir / "s.db").string(), (dir / "s.log").string());
+    const int port = server.start();
+    ::unsetenv("KOLVENA_CIPHERSERVERKEY");
+    ASSERT_GT(port, 0) << server.log();
+    const CryptoCode key("Other#Ky");
+    httplib::Client cli("127.0.0.1", port);
+    auto res = cli.Post("/serverData.php",
+                        kvtest::formEncode({{"os", key.encrypt("win")}, {"lng", key.encrypt("1")},
+                                            {"appVer", key.encrypt("1.8.2")}, {"forConfirm", key.encrypt("x")}}),
+                        "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(key.decrypt(res->body), server.baseAddress() + "||5#5#5#65#2||ok");
+    EXPECT_EQ(server.kill(SIGTERM), 0);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ServerCommandLine, HelpBadOptionsAndMissingSettings) {
     auto run = [](const std::string& args) {
         const int rc = std::system((std::string(ServerProcess::kDefaultBinary) + " " + args + " >/dev/null 2>&1").c_str());
