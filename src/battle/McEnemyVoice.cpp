@@ -10,6 +10,7 @@
 #include "runtime/Scheduler.hpp"
 
 McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent) {
+    if (game.main) sched_ = &game.main->sched();
     setName("enemyVoice_mc");
     mcCloud = std::make_shared<McVoiceCloud>();
     mcCloud->setName("mcCloud");
@@ -21,7 +22,7 @@ McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent) {
 }
 
 McEnemyVoice::~McEnemyVoice() {
-    if (game.main) game.main->sched().unscheduleTarget(this);
+    if (sched_) sched_->unscheduleTarget(this);
 }
 
 void McEnemyVoice::show(unsigned nrVoice) {

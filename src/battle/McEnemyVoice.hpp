@@ -5,6 +5,9 @@
 #include <string>
 
 class McGame;
+namespace rt {
+class Scheduler;
+}
 class McVoiceCloud;
 
 // The cloud in which the opponent's megaphone message is shown and played.
@@ -20,4 +23,7 @@ public:
 
     static constexpr const char* kFade = "fadeCloud";
     static constexpr double kX = 470, kY = 150, kShown = 2.0, kFadeTime = 0.3;
+private:
+    // The battle screen is already gone when its children are destroyed: the destructor uses this.
+    rt::Scheduler* sched_ = nullptr;
 };

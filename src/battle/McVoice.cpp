@@ -33,6 +33,7 @@ std::shared_ptr<rt::Shape> wave(double r) {
 }  // namespace
 
 McVoice::McVoice(McGame& parent) : game(parent) {
+    if (game.main) sched_ = &game.main->sched();
     setName("voice_mc");
     mcMegafon = std::make_shared<rt::Clip>(2);
     mcMegafon->setName("mcMegafon");
@@ -55,7 +56,7 @@ McVoice::McVoice(McGame& parent) : game(parent) {
 }
 
 McVoice::~McVoice() {
-    if (game.main) game.main->sched().unscheduleTarget(this);
+    if (sched_) sched_->unscheduleTarget(this);
 }
 
 void McVoice::stopAnimations() {

@@ -5,6 +5,9 @@
 #include <memory>
 
 class McGame;
+namespace rt {
+class Scheduler;
+}
 
 // The megaphone button at the lower left of the battle screen: opens the voice picker, and is
 // locked for a while after each message sent.
@@ -26,6 +29,8 @@ public:
     static constexpr double kX = -56, kFromX = -130, kY = 972;
 
 private:
+    // The battle screen is already gone when its children are destroyed: the destructor uses this.
+    rt::Scheduler* sched_ = nullptr;
     void pressed();
     void stopAnimations();
 };
