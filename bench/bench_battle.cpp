@@ -123,6 +123,8 @@ BENCHMARK(BM_BattleFrameWithFight)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
 // One 1/40 s frame of play: the clock moves (the turn timer runs), a hand card rises and sinks
 // without end, and the frame is drawn as far as it changed.
 void BM_BattleFrameTimerAndCardTween(benchmark::State& state) {

@@ -199,6 +199,7 @@ TEST(TurnBoundary, ADragUnderWayAtTheTurnEndGoesBack) {
     p->setPosition(300, 300);
     c.game().endTurn();
     EXPECT_EQ(c.game().miniDragging_mc, nullptr);
+    c.advance(0.35);  // the piece flies back to its field in 0.3 s, then is free again
     EXPECT_FALSE(p->isDraging);
     EXPECT_EQ(p->x(), c.field(9).x());
     EXPECT_EQ(c.sent(), (std::vector<std::string>{"endTurn,"}));
