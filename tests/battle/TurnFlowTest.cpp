@@ -206,6 +206,7 @@ TEST(TurnBoundary, ADragUnderWayAtTheTurnEndGoesBackAndItsDropDoesNothing) {
     stage.pointerUp(to.x, to.y);
     c.advance(1);
     EXPECT_EQ(c.game().miniDragging_mc, nullptr);
+    c.advance(0.35);  // the piece flies back to its field in 0.3 s, then is free again
     EXPECT_FALSE(p->isDraging);
     EXPECT_EQ(c.at(9), p.get());
     EXPECT_EQ(c.at(5), nullptr);
