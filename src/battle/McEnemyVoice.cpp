@@ -9,7 +9,7 @@
 #include "runtime/NodeTween.hpp"
 #include "runtime/Scheduler.hpp"
 
-McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent) {
+McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent), main_(parent.main) {
     setName("enemyVoice_mc");
     mcCloud = std::make_shared<McVoiceCloud>();
     mcCloud->setName("mcCloud");
@@ -21,7 +21,7 @@ McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent) {
 }
 
 McEnemyVoice::~McEnemyVoice() {
-    if (game.main) game.main->sched().unscheduleTarget(this);
+    if (main_) main_->sched().unscheduleTarget(this);
 }
 
 void McEnemyVoice::show(unsigned nrVoice) {

@@ -32,7 +32,7 @@ std::shared_ptr<rt::Shape> wave(double r) {
 
 }  // namespace
 
-McVoice::McVoice(McGame& parent) : game(parent) {
+McVoice::McVoice(McGame& parent) : game(parent), main_(parent.main) {
     setName("voice_mc");
     mcMegafon = std::make_shared<rt::Clip>(2);
     mcMegafon->setName("mcMegafon");
@@ -55,7 +55,7 @@ McVoice::McVoice(McGame& parent) : game(parent) {
 }
 
 McVoice::~McVoice() {
-    if (game.main) game.main->sched().unscheduleTarget(this);
+    if (main_) main_->sched().unscheduleTarget(this);
 }
 
 void McVoice::stopAnimations() {

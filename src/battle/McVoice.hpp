@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class Main;
 class McGame;
 
 // The megaphone button at the lower left of the battle screen: opens the voice picker, and is
@@ -13,6 +14,7 @@ public:
     explicit McVoice(McGame& parent);
     ~McVoice() override;
     McGame& game;
+    Main* const main_;  // kept for the destructor: the parent battle screen is gone by then
     std::shared_ptr<rt::Clip> mcMegafon;  // frame 2 is the locked look
     std::shared_ptr<rt::Shape> t1, t2;    // the sound-wave marks
     bool isDisable = false;
