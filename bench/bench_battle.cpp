@@ -86,6 +86,7 @@ BENCHMARK(BM_BattleFrameFullBoardAndHand)
 // whenever the last one has ended, so every frame has one running.
 void BM_BattleFrameWithFight(benchmark::State& state) {
     FullBattle fb;
+    if (!placeWindow(state, fb)) return;
     McGame& g = fb.b.game();
     rt::Stage& stage = fb.b.client.stage;
     rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
@@ -120,9 +121,13 @@ void BM_BattleFrameWithFight(benchmark::State& state) {
     state.counters["fights"] = fights;
 }
 BENCHMARK(BM_BattleFrameWithFight)
+    ->Arg(1024)
+    ->Arg(952)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
 // One 1/40 s frame of play: the clock moves (the turn timer runs), a hand card rises and sinks
 // without end, and the frame is drawn as far as it changed.
 void BM_BattleFrameTimerAndCardTween(benchmark::State& state) {

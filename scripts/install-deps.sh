@@ -9,7 +9,7 @@ PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev nettle-dev libsqlite3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  espeak-ng sox lame xvfb
+  espeak-ng sox lame xvfb xdotool
 )
 
 missing=()

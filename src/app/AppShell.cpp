@@ -153,6 +153,10 @@ AppEnv AppShell::env() {
     e.dataDir = dataDir_;
     rt::AppLoop* loop = loop_.get();
     e.exitApp = [loop] { loop->requestQuit(); };
+    e.restartApp = [loop, restart = restart_] {
+        *restart = true;
+        loop->requestQuit();
+    };
     if (window_) {
         rt::SdlWindow* w = window_.get();
         e.placeWindow = [w](double x, double y, double width, double height) { w->place(x, y, width, height); };

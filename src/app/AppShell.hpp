@@ -50,6 +50,8 @@ public:
 
     // Runs as the options say; the process exit code (0, or 1 when the screenshot cannot be written).
     int run();
+    // The app asked to be started again once the loop has ended.
+    bool restartRequested() const { return *restart_; }
 
 private:
     explicit AppShell(const AppOptions& opt);
@@ -70,6 +72,7 @@ private:
     std::shared_ptr<rt::Stage> stage_;
     std::unique_ptr<rt::SdlWindow> window_;
     std::unique_ptr<rt::AppLoop> loop_;
+    std::shared_ptr<bool> restart_ = std::make_shared<bool>(false);
 };
 
 // The language code of the system's locale ("pl_PL.UTF-8" gives "pl"); "en" when none is set.

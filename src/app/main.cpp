@@ -5,7 +5,11 @@
 #include "core/Main.hpp"
 #include "runtime/Stage.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,5 +45,13 @@ int main(int argc, char** argv) {
         if (auto m = w.lock()) active ? m->onActivate() : m->onDeactivate();
     });
     app->stage().addChild(root);
-    return app->run();
+    const int rc = app->run();
+    if (!app->restartRequested()) return rc;
+    // a language change: every setting is already in the store; the new process reads it
+    root.reset();
+    app.reset();
+    std::fflush(nullptr);
+    execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "kolvena: cannot restart: %s\n", std::strerror(errno));
+    return rc;
 }

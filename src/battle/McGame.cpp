@@ -243,7 +243,7 @@ void McGame::showConnectionInfo(bool isEnemyLost) {
     gameOver(true);
 }
 
-// placeholder until the battle-end notices land
+// A dialog's ending: the dialog closes and the result screen opens 0.1 s later.
 void McGame::endWith(const char* result) {
     isGameOver = true;
     if (main->info_mc) main->info_mc->hide();

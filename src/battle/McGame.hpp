@@ -255,6 +255,7 @@ private:
     void cancelBattleTimers();
     void dropDragged();
     void grantTurnPointsIn(double seconds);
+    void raiseMoraleCounters();
     void endWith(const char* result);
     void showEndNotice(const char* key);
     void ageDung(bool enemyDung);

@@ -360,6 +360,7 @@ void McGame::dealCards() {
         changeCard_array.push_back(marker);
     }
     nextIndex = static_cast<unsigned>(handSize);
+    raiseMoraleCounters();
 
     const bool quick = gc.privNr == 0;
     if (quick) {
@@ -534,6 +535,16 @@ void McGame::timeOut() {
 void McGame::changeToTheTop() {
     if (!acceptVisible() || !visible()) return;
     for (auto& m : changeCard_array) m->bringToFront();
+    raiseMoraleCounters();
+}
+
+// The opening cards would hide the opponent's morale counter: both counters stay readable over
+// them and let presses through to the exchange markers.
+void McGame::raiseMoraleCounters() {
+    for (McMorale* counter : {moraleEnemy_mc.get(), morale_mc.get()}) {
+        counter->setMouseEnabled(false);
+        counter->bringToFront();
+    }
 }
 
 void McGame::toast(const char* pl, const char* en) const {

@@ -36,6 +36,8 @@ struct AppEnv {
     std::string dataDir = ".";             // this player's own data folder (the store lives here)
     uint64_t randomSeed = 0;               // 0: seed from the system's entropy; tests give one
     std::function<void()> exitApp;         // ends the process (the app) or records the call (tests)
+    // Ends the app and starts it again with the same options (the desktop); empty where it cannot.
+    std::function<void()> restartApp;
     // Places the desktop window (x, y, width, height in screen pixels).
     std::function<void(double, double, double, double)> placeWindow;
     // Names the desktop window (absent headless and in tests).

@@ -1,5 +1,10 @@
 #include "core/BoardGeometry.hpp"
 
+const BoardGeometry::Table& BoardGeometry::distanceTable() {
+    static constexpr Table table = distances();
+    return table;
+}
+
 std::vector<unsigned> BoardGeometry::adjacentFields(unsigned i, unsigned steps) {
     std::vector<unsigned> out;
     if (!isField(i) || steps == 0) return out;

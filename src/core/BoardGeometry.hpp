@@ -2,6 +2,7 @@
 #include "runtime/Geometry.hpp"
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 // The 16 board fields in four rows of four, every second row shifted by half a field, so the
@@ -35,7 +36,9 @@ public:
     // Least number of neighbour steps; 0 for the same field (and for an index outside the board).
     static constexpr unsigned fieldsDistance(unsigned a, unsigned b) {
         if (!isField(a) || !isField(b)) return 0;
-        return distances()[a][b];
+        // the table is worked out once: at run time from the one kept copy
+        if (std::is_constant_evaluated()) return distances()[a][b];
+        return distanceTable()[a][b];
     }
 
     // Fields at distance 1..steps from i in ascending order; steps 0 empty; steps 5 or more the whole
@@ -51,6 +54,7 @@ public:
 
 private:
     using Table = std::array<std::array<unsigned, kFields>, kFields>;
+    static const Table& distanceTable();
     static constexpr Table distances() {
         Table d{};
         for (unsigned s = 0; s < kFields; ++s) {

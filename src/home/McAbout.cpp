@@ -52,15 +52,13 @@ McAbout::McAbout(Main& m, rt::DisplayObject& black) : HasMain(&m), black_(black)
     setVisible(false);
     const bool pl = m.playerLng() == 1;
     // captions (the roles) and the credited names
-    const char* texts[11] = {"",
-                             "pomysł, programowanie, grafika", "Zespół Kolveny",
-                             "ilustracje", "Pracownia Ilustracji",
-                             "lektor", "Głos Lektora",
-                             "głosy postaci", "Aktorzy Podwórka",
-                             "przyjaciele, rodzina - dzięki!", "Wszyscy Testerzy"};
+    // index = the field's number: captions 1, 3, 5, 7; names 2, 4, 6, 10; 8 the thanks line
+    const char* texts[11] = {"", "pomysł, programowanie, grafika", "Zespół Kolveny", "ilustracje",
+                             "Pracownia Ilustracji", "lektor", "Głos Lektora", "głosy postaci",
+                             "przyjaciele, rodzina - dzięki!", "", "Aktorzy Podwórka"};
     const char* textsEn[11] = {"", "idea, programming, graphics", nullptr, "illustrations", nullptr, "lector", nullptr,
-                               "character voices", nullptr, "friends, family - thx!", nullptr};
-    const double ys[11] = {0, 70, 104, 160, 194, 250, 284, 340, 374, 470, 430};
+                               "character voices", "friends, family - thx!", nullptr, nullptr};
+    const double ys[11] = {0, 70, 104, 160, 194, 250, 284, 340, 450, 0, 374};
     for (int i = 1; i <= 10; ++i) {
         if (i == 9) continue;  // the panel has no l9_txt
         const bool caption = i == 1 || i == 3 || i == 5 || i == 7;
@@ -71,7 +69,6 @@ McAbout::McAbout(Main& m, rt::DisplayObject& black) : HasMain(&m), black_(black)
         l_txt[i]->setPosition(84, ys[i]);
         addChild(l_txt[i]);
     }
-    l_txt[8]->setText(pl ? "przyjaciele, rodzina - dzięki!" : "friends, family - thx!");
     v_txt = rt::TextField::make("v_txt", rt::TextFormat{}.withSize(18).withColor(0xF3E7D3).withAlign(rt::TextAlign::Center).withLetterSpacing(1), 600, 30);
     v_txt->setText(versionLine(m.playerLng(), m.appVer));
     v_txt->setPosition(84, 560);

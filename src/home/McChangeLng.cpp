@@ -36,15 +36,17 @@ McChangeLng::McChangeLng(Main& m, McHome& home, rt::DisplayObject& black) : HasM
                                    rt::TextFormat{}.withSize(20).withColor(0xF3E7D3).withAlign(rt::TextAlign::Center).withLetterSpacing(2),
                                    700, 40);
     info_txt->setMultiline(true);
-    info_txt->setAutoSize(rt::AutoSize::Center);
     info_txt->setText(questionFor(lng, m.isIOS));
+    info_txt->setBoxSize(700, info_txt->textHeight() + 4);
     info_txt->setX(384 - 350);
     addChild(info_txt);
     mcBtnLngYes = std::make_shared<McBtn>(m.sched(), "mcBtnLngYes", pl ? "Yes / Tak" : "Tak / Yes", 1);
     mcBtnLngNo = std::make_shared<McBtn>(m.sched(), "mcBtnLngNo", "", m.isIOS ? 6 : 1);
     const double y = std::floor(info_txt->textHeight() + 40 + mcBtnLngNo->mcBg->height() / 2 + 0.5);
-    mcBtnLngYes->setPosition(384 - 160, y);
-    mcBtnLngNo->setPosition(m.isIOS ? 384 : 384 + 160, y);
+    mcBtnLngYes->setPosition(384 - 130, y);
+    mcBtnLngNo->setPosition(m.isIOS ? 384 : 384 + 130, y);
+    mcBtnLngYes->setScale(0.82);
+    if (!m.isIOS) mcBtnLngNo->setScale(0.82);
     mcBtnLngYes->setLabel(pl ? "Yes / Tak" : "Tak / Yes", 1);
     mcBtnLngYes->changeColor("blue");
     if (m.isIOS) {
@@ -83,7 +85,11 @@ void McChangeLng::yes() {
     answered_ = true;
     if (main->ga) main->ga->click("Change Language", "Yes");
     if (main->so) main->so->setLng(3 - runLng_);
-    main->sched().schedule(this, kQuit, kQuitDelay, [this] { main->quit(); });
+    main->sched().schedule(this, kQuit, kQuitDelay, [this] {
+        // the desktop starts again in the new language; elsewhere the app ends
+        if (main->isWin && main->env.restartApp) main->env.restartApp();
+        else main->quit();
+    });
 }
 
 void McChangeLng::no() {

@@ -15,6 +15,7 @@
 #include "pieces/McMini.hpp"
 #include "runtime/Scheduler.hpp"
 #include "runtime/Shape.hpp"
+#include "tutorial/McTip.hpp"
 
 namespace {
 constexpr double kTabStep = 100;
@@ -143,6 +144,9 @@ void McDeckEdit::openDeck() {
     // 4.4-4.5
     showPage();
     countCards();
+    // 4.6
+    if (tip_mc) tip_mc->hide();
+    tip_mc = McTip::create(*main, *this, "przytrzymaj", 384, static_cast<unsigned>(std::max(0.0, mcDeck->y() - 100)), 3);
 }
 
 void McDeckEdit::createLevels() {
@@ -302,6 +306,8 @@ void McDeckEdit::backPress() {
     if (!visible()) return;
     // an opening still under way stops here
     main->sched().unschedule(this, kOpen);
+    // 2.
+    if (tip_mc) tip_mc->hide();
     // 3.
     if (main->jux && main->adMob && main->jux->randRange(1, 2) == 1) main->adMob->showFull();
     // 4.-5.

@@ -11,6 +11,7 @@ class McBtn;
 class McMini;
 class McSzalik;
 class McTitle;
+class McTip;
 
 // An empty slot of a deck-editor page; a click on it tells that more cards come with updates.
 class McMiniEmpty : public rt::Clip {
@@ -36,6 +37,7 @@ public:
     std::array<std::shared_ptr<McBtn>, kCategories> mcLevel;  // mcLevel1 .. mcLevel7
     std::shared_ptr<McSzalik> mcDeck;
     std::shared_ptr<McBtn> mcBack;
+    std::shared_ptr<McTip> tip_mc;  // the coach mark made at the last opening
 
     unsigned nrDeck = 0;
     unsigned minCountCards;

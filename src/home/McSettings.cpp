@@ -25,7 +25,7 @@ const std::array<const char*, McSettings::kRows> kLabelsEn = {
 const std::array<const char*, 10> kHours = {"-", "-", "-", "8-22", "6-8", "8-15", "12-18", "15-20", "16-22", "18-23"};
 const char* const kOptionNames[McSettings::kOptions] = {"Music", "Sound", "Voices", "Vibes", "Megafon"};
 
-constexpr double kRowTop = -300, kRowStep = 78, kLabelX = -250, kOnX = 130, kOffX = 232;
+constexpr double kRowTop = -270, kRowStep = 78, kLabelX = -250, kOnX = 130, kOffX = 232;
 
 rt::TextFormat labelFormat() {
     return rt::TextFormat{}.withSize(24).withBold().withColor(0xF3E7D3).withLetterSpacing(2);
@@ -120,8 +120,8 @@ McSettings::McSettings(Main& m, rt::DisplayObject& black, std::function<void()> 
         addChild(c);
     }
 
-    info_txt = rt::TextField::make("info_txt", labelFormat().withSize(18).withAlign(rt::TextAlign::Center), 560, 30);
-    info_txt->setPosition(-280, rowY(7) + 30);
+    info_txt = rt::TextField::make("info_txt", labelFormat().withSize(16).withLetterSpacing(1).withAlign(rt::TextAlign::Center), 640, 30);
+    info_txt->setPosition(-320, rowY(7) + 30);
     addChild(info_txt);
     q_txt = rt::TextField::make("q_txt", labelFormat().withSize(26).withAlign(rt::TextAlign::Center), 560, 40);
     q_txt->setPosition(-280, -80);
@@ -205,6 +205,7 @@ void McSettings::show() {
     mcGiveUp->setVisible(inBattle);
     info_txt->setVisible(!inBattle);
     // 5.
+    setX(black_.x());
     setY(black_.y() - (inBattle ? 10 : 0));
     // 6.
     if (main->so) {

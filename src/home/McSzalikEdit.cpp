@@ -21,7 +21,7 @@ const std::array<const char*, McSzalikEdit::kRows> kLabelsPl = {"kolor główny"
                                                                 "kolor frędzli"};
 const std::array<const char*, McSzalikEdit::kRows> kLabelsEn = {"main color", "top color", "bottom color",
                                                                 "fringe color"};
-constexpr double kPrevX = 150, kNextX = 618;
+constexpr double kPrevX = 130, kNextX = 638, kArrowScale = 0.66;
 
 std::shared_ptr<rt::Clip> lockMark(const std::string& name) {
     auto c = std::make_shared<rt::Clip>();
@@ -79,11 +79,13 @@ McSzalikEdit::McSzalikEdit(Main& m) : HasMain(&m) {
         colorName_txt[r]->setText(pl ? kLabelsPl[r] : kLabelsEn[r]);
         colorName_txt[r]->setX(384 - 150);
         addChild(colorName_txt[r]);
-        mcPrevColor[r] = std::make_shared<McBtn>(s, "mcPrevColor" + digit, "Poprzedni", 2);
+        mcPrevColor[r] = std::make_shared<McBtn>(s, "mcPrevColor" + digit, "Poprzedni", 1);
+        mcPrevColor[r]->setScale(kArrowScale);
         mcPrevColor[r]->setX(kPrevX);
         mcPrevColor[r]->onPress([this, r] { stepColor(r + 1, -1); });
         addChild(mcPrevColor[r]);
-        mcNextColor[r] = std::make_shared<McBtn>(s, "mcNextColor" + digit, "Następny", 2);
+        mcNextColor[r] = std::make_shared<McBtn>(s, "mcNextColor" + digit, "Następny", 1);
+        mcNextColor[r]->setScale(kArrowScale);
         mcNextColor[r]->setX(kNextX);
         mcNextColor[r]->onPress([this, r] { stepColor(r + 1, +1); });
         addChild(mcNextColor[r]);

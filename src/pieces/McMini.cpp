@@ -44,6 +44,8 @@ unsigned McMini::levelOf(const std::string& id) { return AppXML::category(id); }
 
 McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) : HasMain(&m) {
     setName("mini_" + id);
+    mainAlive_ = m.weak_from_this();
+    mainTracked_ = !mainAlive_.expired();
     // 1. own state
     descWait = 0.2;
     miniMode = mode;
@@ -113,7 +115,8 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
 McMini::~McMini() {
     alive_.reset();
     offInput(false);
-    if (main) {
+    // With the application gone (its scheduler going too) there is nothing left to cancel.
+    if (main && (!mainTracked_ || !mainAlive_.expired())) {
         main->sched().unscheduleTarget(this);
         killAnimations();
     }

@@ -269,6 +269,9 @@ private:
     std::shared_ptr<rt::Shape> ripMask_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool booming_ = false;
+    // The application object while it lives: a piece kept by a pending call may outlast it.
+    std::weak_ptr<const rt::DisplayObject> mainAlive_;
+    bool mainTracked_ = false;
     rt::ListenerId pressId_ = 0, releaseId_ = 0, leaveId_ = 0, stageUpId_ = 0, moveId_ = 0;
     rt::DisplayObject* stageNode_ = nullptr;  // the stage the stage listeners are on
     void (McMini::*stageUpHandler_)() = nullptr;  // what the stage release runs

@@ -179,9 +179,15 @@ void McMini::mouseUp() {
 }
 
 void McMini::cancelDrag() {
-    actionType.clear();
+    // the drag ends whoever is on turn now (the turn may just have passed): the piece goes back
+    auto keep = shared_from_this();
+    setActionField();
+    cancelCardDesc();
+    offStageUp();
+    offMoves();
+    offLeave();
     if (McGame* g = game(); g && g->miniDragging_mc.get() == this) g->miniDragging_mc.reset();
-    mouseUp();
+    dragStop();
 }
 
 void McMini::cancelCardDesc() {

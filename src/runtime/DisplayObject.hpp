@@ -175,7 +175,12 @@ private:
         double scale = 0.0;                        // device pixels per own unit it was made at
         Point origin;                              // its top-left corner in own space
         bool building = false;
+        // Masked nodes inside whose masks stand elsewhere, with each mask's place relative to this
+        // node when the picture was made: a move of the mask's own ancestors makes it due again.
+        std::vector<std::pair<const DisplayObject*, Matrix>> outsideMasks;
     };
+    // The place of `masked`'s mask relative to this node.
+    Matrix maskPlace(const DisplayObject& masked) const;
 
     std::string name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;

@@ -199,11 +199,25 @@ void DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha
     cairo_pattern_destroy(content);
 }
 
+Matrix DisplayObject::maskPlace(const DisplayObject& masked) const {
+    return globalMatrix().inverted() * masked.mask_->globalMatrix();
+}
+
 bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alpha) const {
     DrawCache& c = *cache_;
     const double s = std::sqrt(std::abs(det(toDevice)));
     if (!(s > 0.0) || !std::isfinite(s)) return false;
     if (c.pixels && std::abs(c.scale - s) > 0.01 * s) c.pixels.reset();  // drawn at another size now
+    if (c.pixels) {
+        for (const auto& [masked, place] : c.outsideMasks) {
+            const Matrix now = masked->mask_ ? maskPlace(*masked) : Matrix{};
+            if (!masked->mask_ || now.a != place.a || now.b != place.b || now.c != place.c || now.d != place.d ||
+                now.tx != place.tx || now.ty != place.ty) {
+                c.pixels.reset();
+                break;
+            }
+        }
+    }
     if (!c.pixels) {
         // What the subtree draws at this scale, its children's blur included.
         const Rect b = drawnBounds(Matrix{s, 0, 0, s, 0, 0});
@@ -229,6 +243,12 @@ bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alp
         cairo_destroy(off);
         cairo_surface_flush(surf);
         c.pixels = std::shared_ptr<cairo_surface_t>(surf, cairo_surface_destroy);
+        c.outsideMasks.clear();
+        auto collect = [this, &c](auto& self, const DisplayObject& n) -> void {
+            if (n.mask_ && !contains(n.mask_)) c.outsideMasks.emplace_back(&n, maskPlace(n));
+            for (const auto& ch : n.children_) self(self, *ch);
+        };
+        collect(collect, *this);
         c.scale = s;
         c.origin = {(b.x - kPad) / s, (b.y - kPad) / s};
     }

@@ -361,7 +361,16 @@ TEST(ExchangeScene, MarkersStayAboveTheOpeningCards) {
     for (size_t i = 0; i < g.changeCard_array.size(); ++i) {
         ASSERT_EQ(g.cards_array[i]->parent(), &g);
         EXPECT_GT(g.childIndex(g.changeCard_array[i].get()), g.childIndex(g.cards_array[i].get()));
+        // the morale counters stay readable over the opening cards
+        EXPECT_GT(g.childIndex(g.moraleEnemy_mc.get()), g.childIndex(g.cards_array[i].get()));
+        EXPECT_GT(g.childIndex(g.morale_mc.get()), g.childIndex(g.cards_array[i].get()));
     }
+    // and a press on the opponent's counter still reaches the marker of the card under it
+    McChange& second = *g.changeCard_array.at(1);
+    const bool before = second.isMarked();
+    const rt::Point counter = g.moraleEnemy_mc->localToGlobal({0, 0});
+    b.client.pressAt(counter.x, counter.y);
+    EXPECT_NE(second.isMarked(), before);
 }
 
 }  // namespace

@@ -362,4 +362,52 @@ TEST_F(Receiver, MoraleGainGoesToTheOpponentsCounter) {
     EXPECT_EQ(g().morale_mc->morale, own);
 }
 
+// --- what the replay operations carry out
+
+TEST_F(Receiver, InstantKillWhateverTheTargetsHealth) {
+    put("a6", 6, true);                  // the sender's 9
+    auto e8 = put("e8", 10, false);      // the sender's 5, health 8
+    ASSERT_GT(e8->health(), 1u);
+    ASSERT_TRUE(replay(TA::fightKill(9, 5)));
+    EXPECT_TRUE(b.runUntil([&] { return e8->isDeath; }, 5));
+    EXPECT_FALSE(g().fields_array[10]->mini_mc);
+}
+
+TEST_F(Receiver, ThrowOrMeleeFollowsTheWeaponOnTheLocalBoard) {
+    struct Row { const char* weapon; bool throws; };
+    for (const Row& r : {Row{"w9", true}, Row{"", false}}) {
+        auto thrower = put("c3", 6, true);  // the sender's 9
+        thrower->sIdWeapon = r.weapon;
+        thrower->ammoCounter = 3;
+        auto target = put("b6", 1, false);  // the sender's 14, far away
+        g().ammo_mc->setVisible(false);
+        ASSERT_TRUE(replay(TA::fight(9, 14)));
+        EXPECT_EQ(b.runUntil([&] { return g().ammo_mc->visible(); }, 2), r.throws) << r.weapon;
+        b.advance(4);
+        for (unsigned f : {6u, 1u})
+            if (g().fields_array[f]->mini_mc) {
+                g().fields_array[f]->mini_mc->removeFromParent();
+                g().fields_array[f]->mini_mc.reset();
+            }
+    }
+}
+
+TEST_F(Receiver, D8VoicesItsAbilityOnAWoman) {
+    struct Row { const char* target; const char* line; };
+    for (const Row& r : {Row{"a4", "sfx/cards/2/d8a1.sfx"}, Row{"c3", "sfx/cards/2/d8f1.sfx"}}) {
+        auto d8 = put("d8", 6, true);
+        auto t = put(r.target, 10, false);
+        const int before = b.client.plays(r.line);
+        ASSERT_TRUE(replay(TA::fight(9, 5)));
+        b.advance(0.2);
+        EXPECT_EQ(b.client.plays(r.line), before + 1) << r.target;
+        b.advance(4);
+        for (unsigned f : {6u, 10u})
+            if (g().fields_array[f]->mini_mc) {
+                g().fields_array[f]->mini_mc->removeFromParent();
+                g().fields_array[f]->mini_mc.reset();
+            }
+    }
+}
+
 }  // namespace

@@ -191,15 +191,24 @@ TEST(TurnBoundary, InfectedE9ExplodesAtItsOwnersTurnEnd) {
     EXPECT_TRUE(e9->isDeath);
 }
 
-TEST(TurnBoundary, ADragUnderWayAtTheTurnEndGoesBack) {
+TEST(TurnBoundary, ADragUnderWayAtTheTurnEndGoesBackAndItsDropDoesNothing) {
     BoardClient c;
     auto p = c.put("a6", 9);
-    c.game().miniDragging_mc = p;
-    p->isDraging = true;
-    p->setPosition(300, 300);
+    c.game().points_mc->points = 5;
+    rt::Stage& stage = c.b.client.stage;
+    const rt::Point at = c.b.client.centreOf(*p);
+    const rt::Point to = c.b.client.centreOf(c.field(5));
+    stage.pointerDown(at.x, at.y);
+    stage.pointerMove(at.x, at.y - 40);
+    stage.pointerMove(to.x, to.y);
+    ASSERT_EQ(c.game().miniDragging_mc, p);
     c.game().endTurn();
+    stage.pointerUp(to.x, to.y);
+    c.advance(1);
     EXPECT_EQ(c.game().miniDragging_mc, nullptr);
     EXPECT_FALSE(p->isDraging);
+    EXPECT_EQ(c.at(9), p.get());
+    EXPECT_EQ(c.at(5), nullptr);
     EXPECT_EQ(p->x(), c.field(9).x());
     EXPECT_EQ(c.sent(), (std::vector<std::string>{"endTurn,"}));
 }

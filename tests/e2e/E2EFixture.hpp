@@ -6,6 +6,8 @@
 
 #include "battle/McGame.hpp"
 #include "core/CONST.hpp"
+#include "core/McBtn.hpp"
+#include "core/McInfo.hpp"
 #include "core/SO.hpp"
 #include "online/GameConnect.hpp"
 #include "online/McGameResult.hpp"

@@ -136,3 +136,36 @@ TEST_F(E2EMatch, FaultsBetweenClientsAndServerLoseNothing) {
     std::printf("relay: %u forwarded, %u requests dropped, %u replies dropped, %u duplicated, %u stale, %u delayed\n",
                 c.forwarded, c.droppedRequests, c.droppedReplies, c.duplicated, c.staleReplies, c.delayed);
 }
+
+TEST_F(E2EMatch, APassiveMatchEndsByTheTurnTimersAlikeOnBothSides) {
+    startBoth();
+    a.gc().searchGame();
+    b.gc().searchGame();
+    ASSERT_TRUE(run([this] { return inDuel(a) && inDuel(b); }, 60)) << server->log();
+    ASSERT_TRUE(run([this] { return setUpDone(a) && setUpDone(b); }, 200)) << server->log();
+    // nobody plays: the turns pass by their timers, faster each time, until a side gives up by time
+    ASSERT_TRUE(run([this] { return a.game().isGameOver || b.game().isGameOver; }, 2400, 120)) << server->log();
+    ASSERT_TRUE(run([this] { return a.game().isGameOver && b.game().isGameOver; }, 30)) << server->log();
+    // the winner closes the notice with its button, as a player would
+    auto closeNotice = [this] {
+        for (E2EPlayer* p : {&a, &b}) {
+            McInfo& info = *p->main().info_mc;
+            if (info.visible() && info.info == "enemyGiveUp" && info.mcBtn1->visible()) p->client->press(*info.mcBtn1);
+        }
+        return a.main().gr_mc->visible() && b.main().gr_mc->visible();
+    };
+    ASSERT_TRUE(run(closeNotice, 30))
+        << "a: " << a.main().info_mc->info << " " << a.main().gr_mc->result << " sent " << a.gc().sentTexts().size()
+        << " / b: " << b.main().info_mc->info << " " << b.main().gr_mc->result << " sent " << b.gc().sentTexts().size();
+    const std::string ra = a.main().gr_mc->result, rb = b.main().gr_mc->result;
+    EXPECT_TRUE((ra == "win" && rb == "lose") || (ra == "lose" && rb == "win")) << ra << " / " << rb;
+    auto count = [](E2EPlayer& p, const std::string& prefix) {
+        unsigned n = 0;
+        for (const auto& t : p.gc().sentTexts()) n += t.rfind(prefix, 0) == 0;
+        return n;
+    };
+    EXPECT_GE(count(a, "endTurn") + count(b, "endTurn"), 2u) << "the turns changed over the wire";
+    EXPECT_EQ(count(ra == "lose" ? a : b, "giveUp"), 1u);
+    // every action was stored: nothing is left to resend on either side
+    ASSERT_TRUE(run([this] { return a.sf().actionsToSave.empty() && b.sf().actionsToSave.empty(); }, 20));
+}

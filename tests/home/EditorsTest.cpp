@@ -15,6 +15,7 @@
 #include "pieces/McDesc.hpp"
 #include "pieces/McMini.hpp"
 #include "runtime/Stage.hpp"
+#include "tutorial/McTip.hpp"
 
 using kvtest::HomeFixture;
 
@@ -349,4 +350,32 @@ TEST_F(ScarfEditor, RestoreCode) {
         }
         client.advance(3.5);
     }
+}
+
+TEST_F(DeckEditor, CoachMarkUntilAcknowledged) {
+    open(0);
+    ASSERT_NE(ed().tip_mc, nullptr);
+    EXPECT_FALSE(ed().tip_mc->isShown());
+    // leaving within 3 s: never shown, and back at the next opening
+    client.press(*ed().mcBack);
+    client.advance(3.5);
+    EXPECT_FALSE(so().isTip("przytrzymaj"));
+    client.press(*main().decks_mc->mcEdit[0]);
+    client.advance(3.6);
+    ASSERT_TRUE(ed().tip_mc->isShown());
+    EXPECT_EQ(ed().tip_mc->parent(), &ed());
+    EXPECT_EQ(ed().tip_mc->label_txt->text(), "Przytrzymaj palcem na miniaturce,\naby zobaczyć opis karty.");
+    EXPECT_FALSE(ed().tip_mc->mcArrow->visible());
+    client.advance(1.1);  // OK takes its label
+    client.press(*ed().tip_mc->mcBtnOk);
+    EXPECT_FALSE(ed().tip_mc->isShown());
+    EXPECT_TRUE(so().isTip("przytrzymaj"));
+    // once stored, no later coach mark of that key shows; the key is stored once
+    ed().backPress();
+    client.advance(0.2);
+    client.press(*main().decks_mc->mcEdit[0]);
+    client.advance(4);
+    EXPECT_FALSE(ed().tip_mc->isShown());
+    ed().tip_mc->hide(true);
+    EXPECT_EQ(so().tipsOk(), "przytrzymaj");
 }

@@ -10,6 +10,9 @@
 #include "home/McSettings.hpp"
 #include "home/McSzalik.hpp"
 #include "home/McSzalikEdit.hpp"
+#include "home/McAccount.hpp"
+#include "online/ServerData.hpp"
+#include "online/ServerFunctions.hpp"
 #include "support/Screenshots.hpp"
 
 #include <gtest/gtest.h>
@@ -75,13 +78,37 @@ TEST_P(HomeRender, DeckListEditorsKeyboardAndSettings) {
     client->advance(0.2);
     main().decks_mc->backPress();
     client->advance(0.5);
+}
 
-    // the settings over the home screen's menu panel
+TEST_P(HomeRender, HomeMenuAndPanels) {
     McHome& home = *main().home_mc;
-    home.black_mc->setVisible(true);
-    home.settings_mc->show();
+    shot("home");
+    client->pressAt(30, 990);
+    client->advance(0.6);
+    shot("home-menu");
+    main().sd->isLoad = true;
+    main().sf->isCheckedID = true;
+    main().sf->isCheckedID = true;
+    client->press(*home.mcBtnAccount);
+    client->advance(0.4);
+    home.account_mc->setData("", "", 12, 7, 2);
+    client->advance(0.1);
+    shot("account");
+    home.backPress();
+    client->advance(0.3);
+    client->press(*home.mcBtnAbout);
+    client->advance(0.5);
+    shot("about");
+    home.backPress();
+    client->advance(0.3);
+    client->press(*home.mcBtnSettings);
     client->advance(0.5);
     shot("settings");
+    home.backPress();
+    client->advance(0.3);
+    client->press(*home.lng_mc);
+    client->advance(0.5);
+    shot("language");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HomeRender, ::testing::Values("pl", "en"));

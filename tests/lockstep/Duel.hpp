@@ -34,12 +34,13 @@ public:
         uint64_t seed = 1;
         Transport transport = Transport::InOrder;
         bool quickStart = true;
+        bool pictures = false;  // portraits and cards load from the build's assets (else they never arrive)
     };
 
     explicit Duel(Options o)
         : opt(o),
-          a(setupFor(o.seed * 2 + 1, true), &clock),
-          b(setupFor(o.seed * 2 + 2, false), &clock),
+          a(setupFor(o.seed * 2 + 1, true, o.pictures), &clock),
+          b(setupFor(o.seed * 2 + 2, false, o.pictures), &clock),
           relay(a.main(), b.main(), o.transport, o.seed) {
         uint64_t deckSeed = o.seed * 1000;
         for (BattleClient* c : {&a, &b}) {
@@ -201,11 +202,11 @@ public:
     DrawCounter drawsA, drawsB;
 
 private:
-    static kvtest::BattleSetup setupFor(uint64_t seed, bool starts) {
+    static kvtest::BattleSetup setupFor(uint64_t seed, bool starts, bool pictures) {
         kvtest::BattleSetup s;
         s.myTurn = starts;
         s.seed = seed;
-        s.manualPictures = true;  // pictures never arrive: the game must not wait for them
+        s.manualPictures = !pictures;
         return s;
     }
 

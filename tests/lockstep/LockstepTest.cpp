@@ -2,7 +2,11 @@
 // the relay carries every action across, and after every quiet point the boards mirror each other.
 #include "Bot.hpp"
 
+#include "support/Screenshots.hpp"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -64,4 +68,23 @@ TEST(LockstepHarness, SeesWhatDiffers) {
     ASSERT_TRUE(d.onTurn());
     d.other(*d.onTurn()).main().jux->random();
     EXPECT_NE(d.mirrorDiff().find("drew off turn"), std::string::npos);
+}
+
+// Both screens in the middle of a match with their pictures, for a person to look at: the same
+// battle from each side.
+TEST(LockstepRender, BothSidesMidMatch) {
+    Duel d({.seed = 2, .pictures = true});
+    ASSERT_TRUE(d.toPlay());
+    Bot bot(d, 2 * 31);
+    while (bot.stats.turnsEnded < 12) {
+        ASSERT_TRUE(d.runUntil([&d] { return d.quiet(); }, 120));
+        ASSERT_EQ(d.mirrorDiff(), "");
+        bot.step();
+        d.acted();
+    }
+    ASSERT_TRUE(d.runUntil([&d] { return d.quiet(); }, 120));
+    const std::string dir = std::string(KV_ASSET_DIR) + "/../test-output";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(d.a.client.stage.saveScreenshot(kvtest::shotPath(dir, "lockstep_a.png")));
+    EXPECT_TRUE(d.b.client.stage.saveScreenshot(kvtest::shotPath(dir, "lockstep_b.png")));
 }

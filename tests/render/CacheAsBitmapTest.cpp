@@ -157,6 +157,14 @@ TEST(CacheAsBitmap, DueAgainWhateverChangesWhatItShows) {
     };
     const Case cases[] = {
         {"the mask moves", [](Scene& s) { s.mask->setX(50); }, 70, 20, false},
+        {"the mask's parent moves it", [](Scene& s) {
+             auto holder = std::make_shared<rt::Clip>();
+             s.stage.addChild(holder);
+             holder->addChild(s.mask);
+             rt::BitmapData between(200, 200);
+             s.stage.renderTo(between);
+             holder->setY(50);
+         }, 20, 70, false},
         {"the mask is drawn anew", [](Scene& s) {
              s.mask->graphics().clear();
              s.mask->graphics().beginFill(0xFFFFFF);

@@ -110,6 +110,7 @@ public:
         e.dataDir = dataDir;
         e.randomSeed = 12345;
         e.exitApp = [this] { ++exitCalls; };
+        e.restartApp = [this] { ++restartCalls; };
         e.placeWindow = [this](double x, double y, double w, double h) { placements.push_back({x, y, w, h}); };
         e.openUrl = [this](const std::string& u) { openedUrls.push_back(u); };
         e.setWindowTitle = [this](const std::string& t) { windowTitles.push_back(t); };
@@ -233,6 +234,7 @@ public:
 
     std::shared_ptr<Main> main;
     int exitCalls = 0;
+    int restartCalls = 0;
     std::vector<std::string> openedUrls;
     std::vector<std::string> windowTitles;
     struct Placement { double x, y, w, h; };

@@ -1,0 +1,108 @@
+#include "tutorial/McTip.hpp"
+
+#include "core/Main.hpp"
+#include "core/McBtn.hpp"
+#include "core/SO.hpp"
+#include "runtime/NodeTween.hpp"
+#include "runtime/Scheduler.hpp"
+
+std::string McTip::textFor(const std::string& key, unsigned lng) {
+    const bool pl = lng == 1;
+    if (key == "przytrzymaj")
+        return pl ? "Przytrzymaj palcem na miniaturce,\naby zobaczyć opis karty."
+                  : "Hold your finger on a thumbnail\nto see a description of the card.";
+    if (key == "zakoncz")
+        return pl ? "Naciśnij ten przycisk,\njeśli chcesz zakończyć swoją rundę."
+                  : "Press this button if you\nwant to finish your round.";
+    return {};
+}
+
+std::shared_ptr<McTip> McTip::create(Main& m, rt::DisplayObject& parent, const std::string& key, unsigned x,
+                                     unsigned y, double delay) {
+    auto tip = std::make_shared<McTip>(m, parent, key);
+    tip->start(x, y, delay);
+    return tip;
+}
+
+McTip::McTip(Main& m, rt::DisplayObject& parent, const std::string& key)
+    : HasMain(&m), activeTip(key), parent_(&parent), parentLife_(parent.weak_from_this()) {
+    setName("tip_mc");
+    auto bubble = std::make_shared<rt::Shape>();
+    auto& g = bubble->graphics();
+    g.lineStyle(3, 0xd9a441, 1);
+    g.beginFill(0x2b2116, 0.96);
+    g.drawRoundRect(-230, -120, 460, 200, 24);
+    g.endFill();
+    bubble->setMouseEnabled(true);  // presses on the bubble stay on it
+    addChild(bubble);
+    mcArrow = std::make_shared<rt::Shape>();
+    mcArrow->setName("mcArrow");
+    mcArrow->graphics().beginFill(0xd9a441, 1);
+    mcArrow->graphics().moveTo(-22, 80);
+    mcArrow->graphics().lineTo(22, 80);
+    mcArrow->graphics().lineTo(0, 118);
+    mcArrow->graphics().lineTo(-22, 80);
+    mcArrow->graphics().endFill();
+    addChild(mcArrow);
+    label_txt = rt::TextField::make(
+        "label_txt", rt::TextFormat{}.withSize(21).withColor(0xF3E7D3).withAlign(rt::TextAlign::Center).withLetterSpacing(1),
+        440, 70);
+    label_txt->setMultiline(true);
+    label_txt->setPosition(-220, -100);
+    addChild(label_txt);
+    mcBtnOk = std::make_shared<McBtn>(m.sched(), "mcBtnOk", "OK", 2);
+    mcBtnOk->setPosition(0, 22);
+    addChild(mcBtnOk);
+    setVisible(false);
+}
+
+McTip::~McTip() {
+    if (main) main->sched().unscheduleTarget(this);
+}
+
+void McTip::start(unsigned x, unsigned y, double delay) {
+    // 2. already acknowledged: put in and taken out again at once
+    if (!main->so || main->so->isTip(activeTip)) {
+        if (!parentLife_.expired()) parent_->addChild(shared_from_this());
+        hide();
+        return;
+    }
+    // 3.1
+    label_txt->setText(textFor(activeTip, main->playerLng()));
+    mcArrow->setVisible(activeTip == "zakoncz");
+    // 3.2
+    setPosition(x, y);
+    setScale(kStartScale);
+    setVisible(false);
+    // 3.3-3.4
+    main->sched().schedule(this, kAppear, delay, [this] {
+        if (parentLife_.expired()) return;
+        setVisible(true);
+        parent_->addChild(shared_from_this());
+        rt::tweenOf(main->sched(), *this, kGrow).scale(1).ease(rt::Ease::BackOut);
+        main->sched().schedule(this, kRaise, kRaiseEvery, [this] { raise(); });
+    });
+    // 3.5
+    mcBtnOk->onPress([this] { hide(true); });
+}
+
+void McTip::raise() {
+    if (parentLife_.expired() || parent() != parent_) return;
+    parent_->addChild(shared_from_this());
+    main->sched().schedule(this, kRaise, kRaiseEvery, [this] { raise(); });
+}
+
+void McTip::hide(bool saveClose) {
+    // 1.
+    if (saveClose && main->so) main->so->setTipsOk(activeTip);
+    // 2.
+    main->sched().unschedule(this, kRaise);
+    main->sched().unschedule(this, kAppear);
+    main->sched().killTweensOf(this);
+    // 3.
+    setVisible(false);
+    if (parent()) {
+        auto keep = shared_from_this();
+        removeFromParent();
+    }
+}
