@@ -8,7 +8,6 @@ class Scheduler;
 }
 #include <string>
 
-class Main;
 class McGame;
 class McVoiceCloud;
 
@@ -18,7 +17,6 @@ public:
     explicit McEnemyVoice(McGame& parent);
     ~McEnemyVoice() override;
     McGame& game;
-    Main* const main_;  // kept for the destructor: the parent battle screen is gone by then
     std::shared_ptr<McVoiceCloud> mcCloud;
 
     // Shows and plays the opponent's message; a number that is no message is refused and logged.
