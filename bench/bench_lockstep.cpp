@@ -1,7 +1,7 @@
 // Whole bot matches between two clients in virtual time, over many seeds: the wall time of each
 // match, whether the boards stayed mirrored, how the battles ended and which action forms and risky
 // situations the matches reached.
-//   bench_lockstep [seeds=100] [--transport inorder|delay|dup|reorder] [--draw]
+//   bench_lockstep [seeds=100] [--from first=1] [--transport inorder|delay|dup|reorder] [--draw]
 // --draw also renders both screens at every quiet point. Exits 1 when a match desynchronised or
 // did not end.
 #include "lockstep/Bot.hpp"
@@ -38,20 +38,21 @@ double percentile(std::vector<double> v, double q) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned seeds = 100;
+    unsigned seeds = 100, first = 1;
     Transport transport = Transport::InOrder;
     bool draw = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--draw") draw = true;
         else if (a == "--transport" && i + 1 < argc) transport = transportOf(argv[++i]);
+        else if (a == "--from" && i + 1 < argc) first = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         else seeds = static_cast<unsigned>(std::max(1, std::atoi(argv[i])));
     }
 
     std::vector<double> wallMs, virtualS;
     std::map<std::string, unsigned> results, forms;
     unsigned desyncs = 0, unfinished = 0, ownMoved = 0, throws = 0, actions = 0, frames = 0;
-    for (unsigned seed = 1; seed <= seeds; ++seed) {
+    for (unsigned seed = first; seed < first + seeds; ++seed) {
         const auto t0 = std::chrono::steady_clock::now();
         lockstep::Duel d({.seed = seed, .transport = transport});
         if (!d.toPlay()) {
