@@ -11,6 +11,7 @@
 
 McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent) {
     setName("enemyVoice_mc");
+    if (game.main) sched_ = &game.main->sched();
     mcCloud = std::make_shared<McVoiceCloud>();
     mcCloud->setName("mcCloud");
     addChild(mcCloud);
@@ -21,7 +22,7 @@ McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent) {
 }
 
 McEnemyVoice::~McEnemyVoice() {
-    if (game.main) game.main->sched().unscheduleTarget(this);
+    if (sched_) sched_->unscheduleTarget(this);
 }
 
 void McEnemyVoice::show(unsigned nrVoice) {

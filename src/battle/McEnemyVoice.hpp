@@ -5,6 +5,9 @@
 #include <string>
 
 class McGame;
+namespace rt {
+class Scheduler;
+}
 class McVoiceCloud;
 
 // The cloud in which the opponent's megaphone message is shown and played.
@@ -13,6 +16,12 @@ public:
     explicit McEnemyVoice(McGame& parent);
     ~McEnemyVoice() override;
     McGame& game;
+
+private:
+    // Kept from the start: the battle screen is already half gone when this child goes with it.
+    rt::Scheduler* sched_ = nullptr;
+
+public:
     std::shared_ptr<McVoiceCloud> mcCloud;
 
     // Shows and plays the opponent's message; a number that is no message is refused and logged.

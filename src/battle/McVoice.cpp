@@ -34,6 +34,7 @@ std::shared_ptr<rt::Shape> wave(double r) {
 
 McVoice::McVoice(McGame& parent) : game(parent) {
     setName("voice_mc");
+    if (game.main) sched_ = &game.main->sched();
     mcMegafon = std::make_shared<rt::Clip>(2);
     mcMegafon->setName("mcMegafon");
     for (int f = 1; f <= 2; ++f) {
@@ -55,7 +56,7 @@ McVoice::McVoice(McGame& parent) : game(parent) {
 }
 
 McVoice::~McVoice() {
-    if (game.main) game.main->sched().unscheduleTarget(this);
+    if (sched_) sched_->unscheduleTarget(this);
 }
 
 void McVoice::stopAnimations() {

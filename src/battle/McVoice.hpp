@@ -5,6 +5,9 @@
 #include <memory>
 
 class McGame;
+namespace rt {
+class Scheduler;
+}
 
 // The megaphone button at the lower left of the battle screen: opens the voice picker, and is
 // locked for a while after each message sent.
@@ -28,4 +31,6 @@ public:
 private:
     void pressed();
     void stopAnimations();
+    // Kept from the start: the battle screen is already half gone when this child goes with it.
+    rt::Scheduler* sched_ = nullptr;
 };
