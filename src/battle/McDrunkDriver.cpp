@@ -67,8 +67,8 @@ McDrunkDriver::McDrunkDriver() {
 McDrunkDriver::~McDrunkDriver() { stop(); }
 
 void McDrunkDriver::stop() {
-    if (!main) return;
-    rt::Scheduler& s = main->sched();
+    if (!sched_) return;
+    rt::Scheduler& s = *sched_;
     for (const void* t : {static_cast<const void*>(this), static_cast<const void*>(mcCar.get()),
                           static_cast<const void*>(mcTires.get())}) {
         s.killTweensOf(t);
@@ -100,6 +100,7 @@ void McDrunkDriver::drive(Main& m, unsigned field, bool fromRight) {
     }
     stop();
     main = &m;
+    sched_ = &m.sched();
     fromRight_ = fromRight;
     rt::Scheduler& s = m.sched();
     // 1.

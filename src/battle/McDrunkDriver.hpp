@@ -6,6 +6,9 @@
 #include <memory>
 
 class Main;
+namespace rt {
+class Scheduler;
+}
 
 // The drunk driver of z14: a car drives along one row of the board and hits its four fields one
 // after the other. Its swerving is decoration drawn from its own numbers, never the game's.
@@ -37,4 +40,5 @@ private:
     double lookRandom();
     void setMaskAfterCar();
     bool fromRight_ = false;
+    rt::Scheduler* sched_ = nullptr;  // kept at each drive: the application may be half gone when this goes
 };

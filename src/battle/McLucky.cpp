@@ -61,6 +61,7 @@ std::shared_ptr<rt::Clip> langLayer(const char* name, std::shared_ptr<rt::Shape>
 
 McLucky::McLucky(Main& m) : HasMain(&m) {
     setName("lucky_mc");
+    sched_ = &m.sched();
     setMouseEnabled(false);
     setMouseChildren(false);
     mcLuckyT1 = langLayer("mcLuckyT1", burst(0xFFD23A, 0x8A5A00, 70, 9), burst(0xFFD23A, 0x8A5A00, 70, 9));
@@ -87,8 +88,8 @@ McLucky::McLucky(Main& m) : HasMain(&m) {
 }
 
 McLucky::~McLucky() {
-    if (!main) return;
-    rt::Scheduler& s = main->sched();
+    if (!sched_) return;
+    rt::Scheduler& s = *sched_;
     s.unscheduleTarget(this);
     for (rt::DisplayObject* d : std::initializer_list<rt::DisplayObject*>{
              mcLuckyT1.get(), mcLuckyT2.get(), mcLuckyF1.get(), mcLuckyF2.get(), mcLuckyF3.get()}) {

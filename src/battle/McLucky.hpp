@@ -6,6 +6,9 @@
 #include <memory>
 
 class McMini;
+namespace rt {
+class Scheduler;
+}
 
 // The scene over a chance attack, at the attacker: the lucky scene for an instant kill, the
 // unlucky one for a miss. It changes nothing of the game.
@@ -22,4 +25,7 @@ public:
     void hide();
 
     static constexpr double kLuckyHideAfter = 1.0;
+
+private:
+    rt::Scheduler* sched_ = nullptr;  // kept: the application may be half gone when this goes
 };

@@ -31,7 +31,8 @@ McMiniW::McMiniW(McMini& from, McMini& to) : HasMain(from.main) {
     setPosition(from.x(), from.y() + kBelow);
     setScale(kSmall);
     if (!main) return;
-    rt::Scheduler& s = main->sched();
+    sched_ = &main->sched();
+    rt::Scheduler& s = *sched_;
     rt::tweenOf(s, *this, 0.2).scale(1).delay(0.1).ease(rt::Ease::SineOut);
     s.schedule(this, "shrink", 0.3, [this] { rt::tweenOf(main->sched(), *this, 0.2).scale(kSmall).ease(rt::Ease::SineIn); });
     rt::tweenOf(s, *this, kFlight).x(to.x()).y(to.y() + kBelow).delay(0.1).ease(rt::Ease::Linear);
@@ -45,7 +46,7 @@ McMiniW::McMiniW(McMini& from, McMini& to) : HasMain(from.main) {
 }
 
 McMiniW::~McMiniW() {
-    if (!main) return;
-    main->sched().unscheduleTarget(this);
-    main->sched().killTweensOf(this);
+    if (!sched_) return;
+    sched_->unscheduleTarget(this);
+    sched_->killTweensOf(this);
 }

@@ -7,6 +7,9 @@
 
 class McMini;
 class WeaponBadge;
+namespace rt {
+class Scheduler;
+}
 
 // The weapon picture that flies from a robbed piece to the thief. Building it moves the weapon, its
 // throws left and its stat bonus: the robbed piece loses the bonus at once, the thief gains it on
@@ -20,4 +23,7 @@ public:
     std::shared_ptr<WeaponBadge> picture;
 
     static constexpr double kBelow = 62, kSmall = 0.66, kFlight = 0.4, kArrival = 0.5;
+
+private:
+    rt::Scheduler* sched_ = nullptr;  // kept: the application may be half gone when this goes
 };
