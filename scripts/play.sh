@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target kolvena kolvena-server
+cmake --build build --target kolvena kolvena-server assets
 
 own_server=1
 for arg in "$@"; do
@@ -29,7 +29,7 @@ if [[ $own_server -eq 1 && $address =~ ^http://(127\.0\.0\.1|localhost):([0-9]+)
   else
     data=${XDG_DATA_HOME:-$HOME/.local/share}/kolvena-server
     mkdir -p "$data"
-    ./build/kolvena-server --port "$port" --db "$data/server.db" >>build/kolvena-server.log 2>&1 &
+    ./build/server/kolvena-server --port "$port" --db "$data/server.db" >>build/kolvena-server.log 2>&1 &
     echo $! >build/kolvena-server.pid
     for _ in $(seq 50); do
       (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break

@@ -103,22 +103,18 @@ void McDrunkDriver::drive(Main& m, unsigned field, bool fromRight) {
     sched_ = &m.sched();
     fromRight_ = fromRight;
     rt::Scheduler& s = m.sched();
-    // 1.
     setPosition(0, g->fields_array[field]->y());
     setVisible(true);
     if (parent()) bringToFront();
-    // 2.
     const double startX = fromRight ? kStageW + kCarWidth : -kCarWidth;
     mcCar->setPosition(startX, -100);
     const double fx = g->fields_array[field]->x();
     mcCar->setRotation(Jux::angle2points(fx, 0, startX, -100) + 90);
-    // 3.
     mcTires->setAlpha(1);
     counterY = 0;
     setMaskAfterCar();
-    // 4.
     if (m.sounds) m.sounds->audioSound("s", "z14");
-    // 5. the four fields, 0.35 s apart, in the order the car reaches them
+    // the four fields, 0.35 s apart, in the order the car reaches them
     for (unsigned k = 0; k < 4; ++k) {
         const unsigned i = fromRight ? field + 3 - k : field + k;
         s.schedule(this, kHit, kHitStep * (k + 1), [this, i] { hitField(i); });
@@ -136,7 +132,6 @@ void McDrunkDriver::drive(Main& m, unsigned field, bool fromRight) {
             s2.unscheduleTarget(mcCar.get());
             rt::tweenOf(s2, *mcTires, 1.0).alpha(0).ease(rt::Ease::Linear).onComplete([this] { setVisible(false); });
         });
-    // 8.
     swerve();
 }
 

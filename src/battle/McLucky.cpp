@@ -100,7 +100,6 @@ McLucky::~McLucky() {
 
 void McLucky::show(bool isLucky, const McMini& piece) {
     rt::Scheduler& s = main->sched();
-    // 1.
     setPosition(piece.x(), piece.y());
     setVisible(true);
     if (parent()) bringToFront();

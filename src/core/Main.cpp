@@ -63,25 +63,25 @@ Main::Main(AppEnv e) : Main(std::move(e), Options{}) {}
 Main::Main(AppEnv e, Options opt) : env(std::move(e)), p_(std::make_unique<Private>()) {
     p_->opt = opt;
     setName("main");
-    // 1. platform
+    // platform
     isWin = env.platformText.find("WIN") != std::string::npos;
     isIOS = env.platformText.find("IOS") != std::string::npos;
     os = isWin ? "win" : (isIOS ? "ios" : "and");
-    // 2. language of the device
+    // language of the device
     lngOS = env.osLanguage == "pl" ? 1 : 2;
     lng = lngOS;
-    // 3. appVer is the descriptor's version (the header's default)
-    // 4. the life cycle, on phones only
+    // appVer is the descriptor's version (the header's default)
+    // the life cycle, on phones only
     if (!isWin) {
         p_->keepAwake = true;
         p_->lifecycle = true;
     }
-    // 5. keys: the back key goes to backPress, the system's own handling suppressed
+    // keys: the back key goes to backPress, the system's own handling suppressed
     subscribeKeys();
     // this client's time base, random source and settings
     if (env.clock) jux = std::make_shared<Jux>(*env.clock, env.randomSeed);
     if (jux) constants = std::make_shared<CONST>(env.config, *jux);
-    // 6. the chain starts once on the stage
+    // the chain starts once on the stage
     initStep = 0;
 }
 

@@ -107,17 +107,13 @@ McAbout::McAbout(Main& m, rt::DisplayObject& black) : HasMain(&m), black_(black)
 }
 
 void McAbout::show() {
-    // 1.
     setVisible(true);
     mcCornerL->setX(-kCornerW);
     mcCornerR->setX(768 + kCornerW);
-    // 2.
     setY(centredOnPanel(black_, kHeight));
-    // 3.
     const double top = -(black_.height() - kHeight) / 2;
     mcCornerL->setY(top);
     mcCornerR->setY(top);
-    // 4.
     rt::tweenOf(main->sched(), *mcCornerL, kSlide).x(0);
     rt::tweenOf(main->sched(), *mcCornerR, kSlide).x(768);
 }

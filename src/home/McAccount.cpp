@@ -123,17 +123,14 @@ void McAccount::dataVisible(bool v) {
 }
 
 void McAccount::show() {
-    // 1.
     setVisible(true);
     if (!man_mc) {
         man_mc = McMan::create(*main, level());
         man_mc->setPosition(140, 114);
         addChild(man_mc);
     }
-    // 2.
     retry_mc->setVisible(false);
     dataVisible(true);
-    // 3.
     setY(centredOnPanel(black_, kHeight));
     // 4.-5.
     if (!isRefresh) {
@@ -141,13 +138,11 @@ void McAccount::show() {
         getInfo();
     }
     wait_txt->setVisible(!isRefresh);
-    // 6.
     const std::string code = main->so ? main->so->sId() : std::string();
     for (size_t i = 0; i < s.size(); ++i) {
         s[i]->child<rt::TextField>("nr_txt")->setText(i < code.size() && code != "clear" ? code.substr(i, 1) : "");
         s[i]->setVisible(false);
     }
-    // 7.
     const bool locked = level() < kCodeLevel;
     mcLock->setVisible(locked);
     mcBtnHold->changeColor(locked ? "gray" : "orange");
@@ -176,7 +171,6 @@ void McAccount::setData(const std::string& pName, const std::string& pAvatar, un
     // 1.-2.
     main->sched().unschedule(this, kRetry);
     if (retry_mc->visible()) return;
-    // 3.
     const bool pl = main->playerLng() == 1;
     isRefresh = true;
     wait_txt->setVisible(false);
@@ -187,26 +181,22 @@ void McAccount::setData(const std::string& pName, const std::string& pAvatar, un
         if (static_cast<unsigned char>(c) >= 0x20) name += c;
     name_txt->setText(name.empty() ? (pl ? "Niezarejestrowany" : "Unregistered") : name);
     name_txt->setAlpha(name.empty() ? 0.6 : 1.0);
-    // 5.
     const unsigned exp = main->so ? main->so->exp() : 0;
     exp_txt->setText((pl ? "Punkty doświadczenia: " : "Experience points: ") + std::to_string(exp));
     win_txt->setText((pl ? "Wygranych: " : "Wins: ") + std::to_string(pWin));
     lose_txt->setText((pl ? "Przegranych: " : "Losses: ") + std::to_string(pLose));
     draw_txt->setText((pl ? "Remisów: " : "Draws: ") + std::to_string(pDraw));
-    // 6.
     const std::string site = upper(siteName(main->constants ? main->constants->webSite : std::string()));
     info_txt->setText(pl ? "Więcej statystyk, rankingi oraz możliwość\nzarejestrowania lub przywrócenia konta,\nznajdziesz na stronie " +
                                site + "\n\nDo rejestracji potrzebujesz poniższy kod:"
                          : "More stats, rankings, and the opportunity\nto register (or restore) your account,\nplease visit " +
                                site + "\n\nTo register, you need the following code:");
-    // 7.
     if (!man_mc) {
         man_mc = McMan::create(*main, level());
         man_mc->setPosition(140, 114);
         addChild(man_mc);
     }
     man_mc->refresh(level(), name, pAvatar);
-    // 8.
     main->sched().unschedule(this, kStale);
     main->sched().schedule(this, kStale, kFresh, [this] { isRefresh = false; });
 }

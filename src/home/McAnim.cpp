@@ -138,16 +138,13 @@ void McAnim::settled() {
 void McAnim::startAnim() {
     const int hm = main->heightMod;
     const int G = m(hm, 506, 636);
-    // 1.
     layers[kSky]->setY(m(hm, -120, 0));
     dstGroundY = G;
     dstCityY = G - 126;
     layers[kGround]->setY(G - 100);
     layers[kCity]->setY(G - 100);
     layers[kGirls]->setY(layers[kGround]->y() - difGirlsY);
-    // 2.
     for (unsigned i = kLeft1; i <= kRight3; ++i) layers[i]->setPosition(startX(i), sideY(i, hm));
-    // 3.
     auto& s = main->sched();
     rt::tweenOf(s, *layers[kGround], kGroundSlide.duration).delay(kGroundSlide.delay).y(dstGroundY).ease(rt::Ease::SineOut)
         .onUpdate([this] { layers[kGirls]->setY(layers[kGround]->y() - difGirlsY); });
@@ -155,7 +152,6 @@ void McAnim::startAnim() {
     for (unsigned pair = 0; pair < 3; ++pair) {
         for (unsigned i : {kLeft1 + pair, kRight1 + pair}) {
             auto t = rt::tweenOf(s, *layers[i], kSides[pair].duration).delay(kSides[pair].delay).x(endX(i)).ease(rt::Ease::SineOut);
-            // 4.
             if (i == kRight3) t.onComplete([this] {
                 if (onEnd_) onEnd_();
             });
@@ -169,7 +165,6 @@ void McAnim::killTweens() {
 }
 
 void McAnim::createImg() {
-    // 1.
     killTweens();
     const int hm = main->heightMod;
     const int G = m(hm, 506, 636);
@@ -178,7 +173,6 @@ void McAnim::createImg() {
     layers[kCity]->setY(G - 126);
     layers[kGirls]->setY(G - difGirlsY);
     for (unsigned i = kLeft1; i <= kRight3; ++i) layers[i]->setPosition(endX(i), sideY(i, hm));
-    // 2.
     if (!flat_) {
         const int w = 768, h = main->yBottom + main->heightMod;
         auto data = rt::BitmapData::create(w, h, 0x00000000);
@@ -190,7 +184,6 @@ void McAnim::createImg() {
         img_mc->addChild(flat_);
         addChild(img_mc);
     }
-    // 3.
     unloadImages();
 }
 

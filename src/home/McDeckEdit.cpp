@@ -97,10 +97,8 @@ void McDeckEdit::placeTabs(unsigned raised) {
 }
 
 void McDeckEdit::show(unsigned nr) {
-    // 1.
     if (main->ga) main->ga->view("Deck edit");
     if (nr != 99 && nr < SO::kDecks) nrDeck = nr;
-    // 2.
     setY(-main->heightMod);
     setVisible(true);
     mcBack->setVisible(true);
@@ -108,23 +106,19 @@ void McDeckEdit::show(unsigned nr) {
     mcTitle->hideSubtitle();
     placeTabs(1);
     mcLoading->show(tabsY() + 100);
-    // 3.
     mcDeck->setY(Jux::valueEquivalent(main->dif169, 0, 0.19, 950, 800));
     mcDeck->refresh(*main, nrDeck);
     mcDeck->count_txt->setVisible(false);
-    // 4.
     main->sched().unschedule(this, kOpen);
     main->sched().schedule(this, kOpen, kOpenDelay, [this] { openDeck(); });
 }
 
 void McDeckEdit::openDeck() {
     if (!visible()) return;
-    // 4.1
     if (pages_.empty()) createLevels();
-    // 4.2
     for (auto& t : tiles_) setCopies(*t, 0);
     counterCards = 0;
-    // 4.3 each entry adds a copy to its tile, up to what the tile allows (further entries are
+    // each entry adds a copy to its tile, up to what the tile allows (further entries are
     // ignored rather than cycling the tile back to none)
     if (main->so) {
         const std::string list = main->so->getCards(nrDeck);
@@ -144,7 +138,6 @@ void McDeckEdit::openDeck() {
     // 4.4-4.5
     showPage();
     countCards();
-    // 4.6
     if (tip_mc) tip_mc->hide();
     tip_mc = McTip::create(*main, *this, "przytrzymaj", 384, static_cast<unsigned>(std::max(0.0, mcDeck->y() - 100)), 3);
 }
@@ -218,16 +211,12 @@ unsigned McDeckEdit::shownPage() const {
 
 void McDeckEdit::showPage(unsigned tab) {
     if (pages_.empty()) return;
-    // 1.
     unsigned p = askedPage_ ? askedPage_ : tab ? tab : 1;
     if (p < 1 || p > kPages) p = 1;
-    // 2.
     placeTabs(p > kCategories ? p - kCategories : p);
-    // 3.
     mcLoading->show(tabsY() + 100);
     main->sched().unschedule(this, kLoadingOff);
     main->sched().schedule(this, kLoadingOff, kLoadingNote, [this] { mcLoading->setVisible(false); });
-    // 4.
     for (auto& pg : pages_) pg->setVisible(false);
     rt::Clip* shown = pages_[p - 1].get();
     shown->setVisible(true);
@@ -244,7 +233,6 @@ void McDeckEdit::showPage(unsigned tab) {
             if (tile->isPagingTile() || tile->hasPortrait()) tile->setVisible(true);
         });
     }
-    // 5.
     askedPage_ = 0;
 }
 
@@ -297,7 +285,6 @@ void McDeckEdit::countCards(bool isSave) {
 void McDeckEdit::hide() { setVisible(false); }
 
 void McDeckEdit::backPress() {
-    // 1.
     if (main->info_mc && main->info_mc->visible()) {
         main->info_mc->hide();
         mcBack->setVisible(true);
@@ -306,9 +293,7 @@ void McDeckEdit::backPress() {
     if (!visible()) return;
     // an opening still under way stops here
     main->sched().unschedule(this, kOpen);
-    // 2.
     if (tip_mc) tip_mc->hide();
-    // 3.
     if (main->jux && main->adMob && main->jux->randRange(1, 2) == 1) main->adMob->showFull();
     // 4.-5.
     hide();

@@ -71,7 +71,6 @@ std::shared_ptr<rt::Clip> languageCorner() {
 
 McHome::McHome(Main& m) : HasMain(&m) {
     setName("home_mc");
-    // 1.1
     setVisible(false);
     anim_mc = std::make_shared<McAnim>(m, [this] { showStep2(); }, [this] { showStep4(); });
     alpha_mc = std::make_shared<rt::Clip>();
@@ -120,7 +119,6 @@ McHome::McHome(Main& m) : HasMain(&m) {
     tapInfo_mc->setMouseEnabled(false);
     tapInfo_mc->setMouseChildren(false);
 
-    // 1.2
     account_mc = std::make_shared<McAccount>(m, *black_mc);
     settings_mc = std::make_shared<McSettings>(m, *black_mc, [this] { backPress(); });
     about_mc = std::make_shared<McAbout>(m, *black_mc);
@@ -136,14 +134,14 @@ McHome::McHome(Main& m) : HasMain(&m) {
     mcBack->setVisible(false);
     mcBack->onPress([this] { backPress(); });
 
-    // 1.3 stacking, bottom to top
+    // stacking, bottom to top
     for (const auto& c : std::initializer_list<std::shared_ptr<rt::DisplayObject>>{
              anim_mc, alpha_mc, black_mc, btnTutorial_mc, mcBtnStart, mcBtnDecks, mcBtnAchievements, mcBtnScoreboard,
              mcBtnAccount, mcBtnSettings, mcBtnAbout, tapInfo_mc, account_mc, settings_mc, about_mc, changeLng_mc, lng_mc,
              mcBack})
         addChild(c);
 
-    // 1.2 the handlers (Algorithm 7)
+    // the menu handlers
     btnTutorial_mc->onPress([this] {
         main->sched().unschedule(this, kShowBanner);
         main->sched().schedule(this, kUnloadImg, 0.5, [this] { anim_mc->unloadImg(); });
@@ -193,7 +191,6 @@ McHome::McHome(Main& m) : HasMain(&m) {
     });
 
     visibleMenu(false);
-    // 1.4
     for (auto* b : {mcBtnStart.get(), mcBtnAccount.get(), mcBtnSettings.get()}) b->changeColor("gray");
     m.sched().schedule(this, kCheckStatus, kFirstCheck, [this] { checkStatus(); });
 }
@@ -268,16 +265,13 @@ void McHome::tweenBlack(double height, double seconds, std::function<void()> don
 
 void McHome::showHideMenu(bool byTap, bool skipNotice) {
     const bool subShown = account_mc->visible() || settings_mc->visible() || about_mc->visible() || changeLng_mc->visible();
-    // 1. growing or resizing
+    // growing or resizing
     if (black_mc->visible() && !btnTutorial_mc->visible() && !subShown) return;
-    // 2.
     if (changeLng_mc->visible() && byTap) return;
-    // 3.
     if (!skipNotice && checkInfo()) return;
     // 4.-5.
     if (!black_mc->visible() || changeLng_mc->visible()) openMenu();
     else if (btnTutorial_mc->visible()) closeMenu();
-    // 6.
     animTapInfo();
 }
 
@@ -288,13 +282,10 @@ void McHome::closeMenu() {
 }
 
 void McHome::openMenu() {
-    // 1.
     const int panelY = static_cast<int>(std::floor(main->heightMod / 2.0 + main->yBottom / 2.0));
     black_mc->setY(panelY);
-    // 2.
     if (!changeLng_mc->visible() || !black_mc->visible()) black_mc->setScaleY(0);
     black_mc->setVisible(true);
-    // 3.
     const auto y = rowsY(panelY);
     btnTutorial_mc->setY(y[0]);
     mcBtnStart->setY(y[1]);
@@ -384,18 +375,15 @@ void McHome::closeInfoShowMenu() {
 // ---------------------------------------------------------------- showing
 
 void McHome::show(bool playMusic, bool, bool onlyShow) {
-    // 1.
     if (main->ga) main->ga->view("Home");
     if (main->gr_mc) main->gr_mc->rematchPossible = true;
     if (playMusic && main->sounds) main->sounds->audioMusic(true, 0);
-    // 2.
     if (onlyShow) {
         setVisible(true);
         setY(-main->heightMod);
         animTapInfo();
         return;
     }
-    // 3.
     setVisible(false);
     lng_mc->setVisible(false);
     alpha_mc->setVisible(false);
@@ -470,17 +458,13 @@ std::string McHome::tapText() const {
 
 void McHome::animTapInfo() {
     auto& s = main->sched();
-    // 1.
     s.unschedule(this, kAnimTapInfo);
-    // 2.
     const std::string text = tapText();
-    // 3.
     if (text.empty()) {
         s.killTweensOf(tapInfo_mc.get());
         tapInfo_mc->setAlpha(0);
         return;
     }
-    // 4.
     if (text != tapInfo_txt->text()) {
         s.killTweensOf(tapInfo_mc.get());
         tapInfo_mc->setAlpha(0);
@@ -488,7 +472,6 @@ void McHome::animTapInfo() {
         s.schedule(this, kAnimTapInfo, 0.5, [this] { animTapInfo(); });
         return;
     }
-    // 5.
     tapInfo_mc->setY(Jux::valueEquivalent(main->dif169, 0, 0.19, 60, 6));
     rt::tweenOf(s, *tapInfo_mc, 0.5).alpha(tapInfo_mc->alpha() == 0 ? 1 : 0).ease(rt::Ease::Linear);
     s.schedule(this, kAnimTapInfo, 1.5, [this] { animTapInfo(); });

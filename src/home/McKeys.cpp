@@ -247,16 +247,12 @@ void McKeys::show(rt::TextField* tField, double yBottom, unsigned mWidth) {
     if (main) main->addChild(shared_from_this());
     setVisible(true);
     setY(yBottom);
-    // 3.
     rt::tweenOf(main->sched(), *this, kSlide).y(yBottom - kHeight).ease(rt::Ease::SineOut).overwriteAll();
-    // 4.
     tField->parent()->addChild(cursor_);
     cursor_->gotoAndStop(1);
     main->sched().unschedule(this, kBlinkOp);
     main->sched().schedule(this, kBlinkOp, kBlink, [this] { blink(); });
-    // 5.
     if (!isInit_) init();
-    // 6.
     clearWaitShift();
     isAlt1_ = false;
     isAlt2_ = false;
@@ -286,7 +282,6 @@ void McKeys::hide() {
     clearWaitShift();
     shiftHeld_ = false;
     for (size_t i = 0; i < kKeys; ++i) restLook(i);
-    // 3.
     if (!fieldLife_.expired() && field_) {
         const std::string& t = field_->text();
         const char* ws = " \t\r\n";
@@ -295,12 +290,10 @@ void McKeys::hide() {
         field_->setText(b == std::string::npos ? std::string() : t.substr(b, e - b + 1));
         alignCursor(false);
     }
-    // 4.
     cursor_->gotoAndStop(1);
     cursor_->removeFromParent();
     field_ = nullptr;
     fieldLife_.reset();
-    // 5.
     s.killTweensOf(this);
     setVisible(false);
     auto keep = shared_from_this();
@@ -368,7 +361,6 @@ void McKeys::keyClick(size_t i) {
     // 1.-2.
     field_->setText(field_->text() + keys_[i].label);
     if (alignCursor(true)) return;  // over the limit: the character is dropped and nothing else changes
-    // 3.
     if (!isAlt1_ && isAlt2_) {
         isAlt2_ = false;
         applyShift(shiftMode_ == kShiftOnce ? kLower : shiftMode_);

@@ -184,15 +184,12 @@ void McSettings::setRowsVisible(bool v) {
 
 void McSettings::show() {
     const bool inBattle = main->game_mc && main->game_mc->visible();
-    // 1.
     setVisible(true);
     if (parent()) parent()->addChild(shared_from_this());
-    // 2.
     for (auto& o : only) {
         o->gotoAndStop(static_cast<int>(main->playerLng()));
         o->setVisible(main->isWin);
     }
-    // 3.
     setRowsVisible(true);
     mcNotifyChange->setVisible(!main->isWin);
     label_txt[6]->setVisible(false);
@@ -201,19 +198,15 @@ void McSettings::show() {
     q_txt->setVisible(false);
     mcYes->setVisible(false);
     mcNo->setVisible(false);
-    // 4.
     mcGiveUp->setVisible(inBattle);
     info_txt->setVisible(!inBattle);
-    // 5.
     setX(black_.x());
     setY(black_.y() - (inBattle ? 10 : 0));
-    // 6.
     if (main->so) {
         const SO& so = *main->so;
         const bool values[kOptions] = {so.isMusic(), so.isSound(), so.isVoices(), so.isVibes(), so.isMegafon()};
         for (unsigned r = 0; r < kOptions; ++r) (values[r] ? mcOn[r] : mcOff[r])->setActive(false);
     }
-    // 7.
     setNotifyType();
 }
 
@@ -294,16 +287,12 @@ void McSettings::setNotifyType() {
 }
 
 void McSettings::showQ() {
-    // 1.
     if (main->ga) main->ga->click("Give up", "Question");
-    // 2.
     setRowsVisible(false);
     for (auto& o : only) o->setVisible(false);
     mcGiveUp->setVisible(false);
     info_txt->setVisible(false);
-    // 3.
     setY(black_.y());
-    // 4.
     rt::DisplayObject* black = &black_;
     main->sched()
         .tween(black, kQuestionGrow)

@@ -128,15 +128,12 @@ bool McSzalikEdit::isLocked(unsigned row) const {
 }
 
 void McSzalikEdit::show(unsigned nr) {
-    // 1.
     if (main->ga) main->ga->view("Szalik edit");
     nrDeck_ = nr < SO::kDecks ? nr : 0;
     setY(-main->heightMod);
     setVisible(true);
     mcBack->setVisible(true);
-    // 2.
     place();
-    // 3.
     level_ = main->so ? static_cast<unsigned>(CONST::expLevel(main->so->exp())[0]) : 1;
     for (unsigned r = 1; r < kRows; ++r) {
         const bool locked = level_ < kLockLevel[r];
@@ -145,21 +142,18 @@ void McSzalikEdit::show(unsigned nr) {
         mcPrevColor[r]->changeColor(locked ? "gray" : "reset");
         mcNextColor[r]->changeColor(locked ? "gray" : "reset");
     }
-    // 4.
     if (main->so) {
         SO& so = *main->so;
         if (level_ < 9) so.setColor2(nrDeck_, 0);
         if (level_ < 6) so.setColor3(nrDeck_, 0);
         if (level_ < 3) so.setColor4(nrDeck_, so.getColor1(nrDeck_));
     }
-    // 5.
     mcDeck->refresh(*main, nrDeck_);
     mcDeck->count_txt->setVisible(false);
 }
 
 void McSzalikEdit::stepColor(unsigned row, int dir) {
     if (row < 1 || row > kRows || !main->so) return;
-    // 1.
     if (isLocked(row)) {
         const bool pl = main->playerLng() == 1;
         const std::string text = std::string(pl ? "Musisz posiadać " : "You must have ") +
@@ -172,7 +166,6 @@ void McSzalikEdit::stepColor(unsigned row, int dir) {
     if (main->ga)
         main->ga->click("Szalik edit", std::string(dir < 0 ? "Prev color " : "Next color ") + std::to_string(row));
     if (main->keys_mc) main->keys_mc->hide();
-    // 2.3
     McSzalikLayer* layer = row == 1 ? mcDeck->mcA.get() : row == 2 ? mcDeck->mcU.get() : row == 3 ? mcDeck->mcD.get()
                                                                                                   : mcDeck->mcL.get();
     const int last = layer->totalFrames();
@@ -229,7 +222,7 @@ std::string McSzalikEdit::restoreCodeOf(const std::string& text) {
 
 void McSzalikEdit::backPress() {
     if (!visible()) return;
-    // 1. the restore code (read as the keyboard leaves it: without blanks at the ends)
+    // the restore code (read as the keyboard leaves it: without blanks at the ends)
     if (main->keys_mc) main->keys_mc->hide();
     rt::TextField& field = *mcDeck->name_txt;
     {
@@ -245,10 +238,9 @@ void McSzalikEdit::backPress() {
         if (main->sf) main->sf->restoreData(code);
         field.setText("przywracanie...");
     }
-    // 2. hide: the name is stored (a restore keeps the deck's name until the server's data arrives)
+    // hide: the name is stored (a restore keeps the deck's name until the server's data arrives)
     if (main->so && !restoring) main->so->setName(nrDeck_, field.text());
     hide();
-    // 3.
     if (main->decks_mc) main->decks_mc->show();
 }
 

@@ -1,6 +1,8 @@
 #include "online/McSS.hpp"
 
 #include "core/Main.hpp"
+#include "core/McBtn.hpp"
+#include "home/McHome.hpp"
 #include "core/Sounds.hpp"
 #include "online/GameConnect.hpp"
 #include "online/ServerFunctions.hpp"
@@ -20,7 +22,19 @@ McSS::McSS(Main& m) : HasMain(&m) {
     part(league_mc, "league_mc");
     part(guest_mc, "guest_mc");
     part(bonus_mc, "bonus_mc");
-    part(mcBack, "mcBack");
+    // placeholder until the match setup screen lands: a way back and the quick game
+    auto back = std::make_shared<McBtn>(m.sched(), "mcBack");
+    back->setPosition(60, 60);
+    back->onPress([this] { backPress(); });
+    mcBack = back;
+    mcBack->setVisible(false);
+    addChild(mcBack);
+    auto quick = std::make_shared<McBtn>(m.sched(), "mcBtnQuickGame");
+    quick->setPosition(384, 512);
+    quick->onPress([this] {
+        if (main->gameConnect) main->gameConnect->searchGame();
+    });
+    choice_mc->addChild(quick);
 }
 
 void McSS::show() {
@@ -46,6 +60,7 @@ void McSS::backPress() {
     hide();
     if (main->sounds) main->sounds->audioMusic(false);
     main->setFPS("hight");
+    if (main->home_mc) main->home_mc->show(true, false, true);
 }
 
 void McSS::cancel() {

@@ -95,16 +95,12 @@ double McAlpha::pointerLocalY() const {
 }
 
 void McAlpha::raise() {
-    // 1.
     if (refusesRaise()) return;
-    // 2.
     follow();
     gotoAndStop(2);
     setHitArea(raisedShape(card_->startX, rotation()));
     keptY_ = pointerLocalY();
-    // 3.
     main->game_mc->setCardsDepths();
-    // 4.
     McCard& c = *card_;
     rt::tweenOf(main->sched(), c, kRaiseTime)
         .x(std::clamp(c.startX, kRaiseMinX, kRaiseMaxX))

@@ -170,7 +170,6 @@ void McCard::placeStats() {
 
 void McCard::loadCard(rt::DisplayObject* parent, bool sAnim, double dstS, Text s, int a, int h, int p, Text d,
                       Text sIdWeapon) {
-    // 1.
     container_ = parent;
     if (auto* hm = dynamic_cast<HasMain*>(parent); hm && hm->main) main_ = hm->main;
     setVisible(false);
@@ -178,24 +177,20 @@ void McCard::loadCard(rt::DisplayObject* parent, bool sAnim, double dstS, Text s
     sAnim_ = sAnim;
     overlayOnly_ = false;
     mcMiniW->gotoAndStop(sIdWeapon ? WeaponBadge::frameOf(*sIdWeapon) : WeaponBadge::kNone);
-    // 2.
     if (main_) main_->sched().killTweensOf(this);
     setScale(sAnim ? dstS - 0.1 : dstS);
-    // 3.
     if (s) sId = *s;
     if (a >= 0) attack = static_cast<unsigned>(a);
     if (h >= 0) health = static_cast<unsigned>(h);
     if (p >= 0) points = static_cast<unsigned>(p);
     if (d) desc = *d;
     level = AppXML::category(sId);
-    // 4.
     setTexts();
-    // 5. the pictures of an earlier load are released, and any still on the way will be dropped
+    // the pictures of an earlier load are released, and any still on the way will be dropped
     releasePictures();
     ++gen_;
     cardLoading_ = txtLoading_ = false;
     cardIn_ = txtIn_ = false;
-    // 6.
     const unsigned lng = (main_ && main_->so) ? main_->so->lng() : 2;
     const bool known = main_ && main_->appXML && main_->appXML->hasCard(sId);
     imgLoad(known ? cardPicturePath(sId) : std::string());
@@ -227,7 +222,6 @@ void McCard::request(bool isText, const std::string& path) {
 
 void McCard::arrived(bool isText, uint64_t gen, const rt::BitmapDataPtr& data) {
     if (gen != gen_) return;  // a picture of an earlier load, or of an unloaded card
-    // 1.
     if (isText) {
         txtLoading_ = false;
         isLoadedTxt = true;
@@ -237,15 +231,14 @@ void McCard::arrived(bool isText, uint64_t gen, const rt::BitmapDataPtr& data) {
         isLoaded = true;
         cardIn_ = true;
     }
-    // 2.
     auto& pic = isText ? txtPic_ : cardPic_;
     if (data && !pic->data()) pic->setData(data);
-    // 3. both pictures of this load are in
+    // both pictures of this load are in
     if (cardIn_ && txtIn_) compose();
 }
 
 void McCard::compose() {
-    // 1. the parts drawn
+    // the parts drawn
     const bool character = level >= 1 && level <= 5;
     a_txt->setVisible(character);
     h_txt->setVisible(character);
@@ -256,26 +249,21 @@ void McCard::compose() {
     cardHolder_->setVisible(true);
     txtHolder_->setVisible(true);
     fallback_->setVisible(!cardPic_->data());
-    // 2.
     cardHolder_->setPosition(-kHalfW, -kHalfH);
     snapshot_->setPosition(-kHalfW, -kHalfH);
     txtHolder_->setPosition(-kHalfW, character ? kTextYCharacter : kTextYOther);
-    // 3.
     releaseSnapshot();
     auto bmp = rt::BitmapData::create(static_cast<int>(kWidth), static_cast<int>(kHeight));
     bmp->draw(*this, kHalfW, kHalfH, true);
     snapshot_->setData(bmp);
     ++snapshotCount_;
-    // 4.
     for (auto* part : Nodes{cardHolder_.get(), txtHolder_.get(), mcOff.get(), a_txt.get(), h_txt.get(),
                             p_txt.get(), d_txt.get(), mcMiniW.get()})
         part->setVisible(false);
-    // 5.
     if (overlayOnly_) {
         overlayOnly_ = false;
         return;
     }
-    // 6.
     setVisible(true);
     if (container_) {
         if (parent() == container_)

@@ -42,12 +42,11 @@ void McDesc::show(const std::string& sId, unsigned a, unsigned h, unsigned p, co
                   unsigned y, const std::string& sIdWeapon) {
     const bool battle = inBattle();
     if (main && main->ga) main->ga->mini(battle ? "Desc in game" : "Desc in edit", sId);
-    // 1.
     listen();
     // 2.-4.
     const Place pl = placeFor(x, y, battle, main ? main->heightMod : 0);
     card->setPosition(pl.x, pl.y);
-    // 5. the popup shows once the card is composed
+    // the popup shows once the card is composed
     McCard::Text weapon = (battle && !sIdWeapon.empty()) ? McCard::Text(sIdWeapon) : std::nullopt;
     card->loadCard(this, true, 1, sId, static_cast<int>(a), static_cast<int>(h), static_cast<int>(p), d, weapon);
 }

@@ -46,7 +46,7 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
     setName("mini_" + id);
     mainAlive_ = m.weak_from_this();
     mainTracked_ = !mainAlive_.expired();
-    // 1. own state
+    // own state
     descWait = 0.2;
     miniMode = mode;
     isDeath = false;
@@ -64,7 +64,7 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
 
     buildParts();
 
-    // 2. catalogue values
+    // catalogue values
     if (main && main->appXML) {
         const AppXML& cat = *main->appXML;
         sex = cat.getCardSex(id);
@@ -81,14 +81,13 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
         sex = "a";
     }
 
-    // 3.
     ammoCounter = (id == "d1") ? 1 : 0;
     aM_txt->setText("");
     isProvocateur = CONST::isProvocateur(id);
     countShit = 0;
     mcW->gotoAndStop(WeaponBadge::kNone);
 
-    // 4. what shows at first; until the portrait arrives the piece shows its numbers and only the
+    // what shows at first; until the portrait arrives the piece shows its numbers and only the
     // throw marks it has
     for (rt::DisplayObject* d : Nodes{mcVirus.get(), mcSmoke.get(), mcHit.get(), mcRip.get(), mcCounter.get(),
                                       mcPoints.get(), mcLock.get(), mcLucky.get(), mcBoom.get()})
@@ -99,16 +98,14 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
     mcNext->setVisible(sId == "next");
     mcProvocateur->setVisible(isProvocateur);
 
-    // 5.
     isEnemy = (mode == kModeEnemy || mode == kModeTutorialEnemy);
     isVirus = false;
     isLucky = false;
 
-    // 6. the first draw (a deck-editor tile is drawn when its page shows)
+    // the first draw (a deck-editor tile is drawn when its page shows)
     if (mode != kModeEditor) updateParams();
-    // 7. tutorial figures fade in
+    // tutorial figures fade in
     if (mode > kModeEnemy) setAlpha(0);
-    // 8.
     setEvents();
 }
 
@@ -268,15 +265,14 @@ int McMini::weaponAttackOf(const Main* m, const std::string& w) {
 
 void McMini::updateParams(const std::string& aType, unsigned a, const std::string& hType, unsigned h,
                           bool forceReload) {
-    // 1.
     if (isDeath || isUnloading) return;
     const int attackBefore = modAttack, healthBefore = modHealth;
-    // 2. attack
+    // attack
     if (aType == "add")
         modAttack += static_cast<int>(a);
     else if (aType == "sub")
         modAttack = std::max(0, modAttack - static_cast<int>(a));
-    // 3. health
+    // health
     if (hType == "add") {
         modHealth += static_cast<int>(h);
     } else if (hType == "sub") {
@@ -294,10 +290,10 @@ void McMini::updateParams(const std::string& aType, unsigned a, const std::strin
     } else if (hType == "subNoHit") {
         modHealth = std::max(1, modHealth - static_cast<int>(h));
     }
-    // 4. weapon badge
+    // weapon badge
     const int wFrame = WeaponBadge::frameOf(sIdWeapon);
     if (mcW->currentFrame() != wFrame) isChanged = true;
-    // 5. effective values
+    // effective values
     const bool temp = (aType == "temp");
     const bool halved = actionCount == 1 || actionCount == 4 || actionCount == 6 || actionCount == 7;
     unsigned att;
@@ -312,14 +308,14 @@ void McMini::updateParams(const std::string& aType, unsigned a, const std::strin
     setAttack(std::min(att, kStatCap));
     setHealth(std::min(static_cast<unsigned>(std::max(modHealth, 0)), kStatCap));
     if (isUnloading) return;  // the death ended the battle and the board was cleared
-    // 6. tints; d1's own w2 is part of its card values, so it raises no expectation while it lasts
+    // tints; d1's own w2 is part of its card values, so it raises no expectation while it lasts
     if (builtInWeapon_ && sIdWeapon != "w2") builtInWeapon_ = false;
     const bool weaponCounts = !sIdWeapon.empty() && !builtInWeapon_ && main && main->appXML;
     const int wAtt = weaponCounts ? weaponAttackOf(main, sIdWeapon) : 0;
     const int wHealth = weaponCounts ? static_cast<int>(main->appXML->getCardHealth(sIdWeapon)) : 0;
     const uint32_t aTint = tintFor(attack_, startAttack, wAtt, modAttack);
     const uint32_t hTint = tintFor(health_, startHealth, wHealth, modHealth);
-    // 7. texts
+    // texts
     const std::string aText = std::to_string(attack_);
     const std::string aMText = (modAttack != static_cast<int>(attack_)) ? std::to_string(modAttack) : "";
     const std::string hText = std::to_string(health_);
@@ -335,14 +331,13 @@ void McMini::updateParams(const std::string& aType, unsigned a, const std::strin
         layoutTexts();
         isChanged = true;
     }
-    // 8. cost badge
+    // cost badge
     if (isModeWithLiveParts(miniMode)) {
         points_txt->setText(std::to_string(points));
         MiniArt::centreText(*points_txt, 0, 0);
     }
-    // 9.
     if (smokeCounter > 0) isChanged = true;
-    // 10. redraw
+    // redraw
     const bool due = isChanged || forceReload;
     if (isPagingTile() && miniMode == kModeEditor) {
         isChanged = false;
@@ -516,9 +511,8 @@ void McMini::showStatsAndMarks() {
 
 void McMini::compose() {
     if (isUnloading || !main) return;
-    // 1.
     if (deathShown_) return;
-    // 2. overlays
+    // overlays
     const bool paging = isPagingTile();
     const bool character = isCharacter() && !paging;
     mcLucky->setVisible(isLucky);
@@ -539,10 +533,9 @@ void McMini::compose() {
     mcLock->setVisible((miniMode == kModeEditor && playerLevel() < unlock) || miniMode == kModeShowcaseLocked);
     portraitHolder->setVisible(!paging);
     backdrop_->setVisible(!hasPortrait());
-    // 3.
     const bool hitVisible = mcHit->visible();
     mcHit->setVisible(false);
-    // 5. live tiles
+    // live tiles
     if (isModeWithLiveParts(miniMode)) {
         releaseSnapshot();
         mcHit->setVisible(hitVisible);
@@ -552,7 +545,7 @@ void McMini::compose() {
             clearColorAdjust();
         return;
     }
-    // 6. snapshot
+    // snapshot
     releaseSnapshot();
     auto bmp = rt::BitmapData::create(static_cast<int>(kSnapW), static_cast<int>(kSnapH));
     bmp->draw(*this, kSnapW / 2, kSnapH / 2, true);
@@ -563,7 +556,6 @@ void McMini::compose() {
     hideLiveParts();
     mcSmoke->setVisible(smokeCounter > 0);
     mcHit->setVisible(hitVisible);
-    // 7.
     if (isDeath && character && miniMode > kModeEditor) startDeathPicture();
 }
 
@@ -592,34 +584,27 @@ void McMini::killAnimations() {
 }
 
 void McMini::unloadMini() {
-    // 1.
     if (isUnloading) return;
     isUnloading = true;
     if (!main) return;
-    // 2.
     main->sched().unscheduleTarget(this);
     killAnimations();
-    // 3.
     McGame* game = main->game_mc.get();
     if (game && game->isGameOver && !inTutorial()) {
         for (auto& f : game->fields_array)
             if (f) f->setFrame();
         if (game->arrow_mc) game->arrow_mc->setVisible(false);
     }
-    // 4.
     offInput();
     setMouseEnabled(false);
-    // 5.
     ++portraitGen_;  // a portrait still on its way is dropped
     isLoadingImg = false;
     releaseSnapshot();
     releasePortrait();
-    // 6.
     if (cardToUnload_mc) {
         auto card = std::move(cardToUnload_mc);
         card->cancelUse();
     }
-    // 7.
     setVisible(false);
     auto keep = shared_from_this();
     removeFromParent();

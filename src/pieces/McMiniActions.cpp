@@ -457,7 +457,6 @@ void McMini::move(McField* dst, double d) {
 void McMini::fight(McField* target, bool isInstaKill) {
     McGame* g = game();
     if (!g || !target || !target->mini_mc || !field_mc) return;
-    // 1.
     if (sId == "e9") {
         startBoom();
         return;
@@ -465,10 +464,8 @@ void McMini::fight(McField* target, bool isInstaKill) {
     rt::Scheduler& s = main->sched();
     McMini& T = *target->mini_mc;
     auto t = weakOf(T);
-    // 2.
     toTop(g, &T);
     toTop(g, this);
-    // 3.
     double L = 0;
     if (sId == "d7" && (actionCount == 3 || actionCount == 7) && T.health() > attack()) {
         updateParams("temp", T.health());
@@ -479,13 +476,12 @@ void McMini::fight(McField* target, bool isInstaKill) {
             if (auto T = t.lock()) updateParams("temp", T->health());
         });
     }
-    // 4.
     actionCount = attackState(actionCount, sId);
-    // 5. - 6.
+
     const rt::Point tp{T.x(), T.y()};
     const rt::Point recoil = pointBefore({x(), y()}, tp, -10);
     lungeAt(T, 60, L, 0.2, rt::Ease::SineIn);
-    // 7. the blow
+    // the blow
     s.schedule(this, kAct, 0.4 + L, [this, g, t, isInstaKill] {
         main->playSound("jeb");
         vibrate(main, 50);
@@ -512,7 +508,7 @@ void McMini::fight(McField* target, bool isInstaKill) {
         }
         T->updateParams("", 0, "sub", isInstaKill ? th : D);
     });
-    // 8. the target recoils
+    // the target recoils
     s.schedule(this, kAct, 0.4 + L, [this, t, recoil] {
         if (auto T = t.lock()) rt::tweenOf(main->sched(), *T, 0.1).x(recoil.x).y(recoil.y).ease(rt::Ease::SineOut);
     });
@@ -522,7 +518,7 @@ void McMini::fight(McField* target, bool isInstaKill) {
         const double fx = T->field_mc ? T->field_mc->x() : T->x(), fy = T->field_mc ? T->field_mc->y() : T->y();
         rt::tweenOf(main->sched(), *T, 0.1).x(fx).y(fy).ease(rt::Ease::SineIn);
     });
-    // 9. back home
+    // back home
     s.schedule(this, kAct, 0.4 + L, [this] {
         const double fx = field_mc ? field_mc->x() : x(), fy = field_mc ? field_mc->y() : y();
         rt::tweenOf(main->sched(), *this, 0.2).x(fx).y(fy).ease(rt::Ease::SineOut);
@@ -539,7 +535,6 @@ void McMini::fight(McField* target, bool isInstaKill) {
             g->updateAllMinis();
         });
     });
-    // 10.
     if (!isEnemy) {
         g->showDisable(1 + L);
         timerActive(g);
@@ -554,18 +549,15 @@ void McMini::fightThrow(McField* target) {
     McMini& T = *target->mini_mc;
     auto t = weakOf(T);
     rt::Clip& ammo = *g->ammo_mc;
-    // 1.
     actionCount = attackState(actionCount, sId);
     toTop(g, &T);
     toTop(g, this);
     toTop(g, &ammo);
     rt::tweenOf(s, *this, 0.2).scale(1.1);
-    // 2.
     const unsigned dist = std::max(1u, BoardGeometry::fieldsDistance(field_mc->index, target->index));
     double F = dist * (W == "w9" ? 0.15 : 0.3);
     if (W == "w14" && dist == 1) F = 0.5;
     const double S = W == "w9" ? 0.9 : 0.2;
-    // 3.
     s.killTweensOf(&ammo);
     s.unschedule(&ammo, kAct);
     ammo.setPosition(x(), y());
@@ -575,7 +567,7 @@ void McMini::fightThrow(McField* target) {
     ammo.setVisible(false);
     if (W == "w9") main->playSound("w9");
     const bool arc = W == "w2" || W == "w14";
-    // 4. The flight is the battle screen's: it lands (or is hidden) even if the thrower is gone.
+    // The flight is the battle screen's: it lands (or is hidden) even if the thrower is gone.
     const double fx = target->x(), fy = target->y();
     const double turn = W == "w14" ? 180 : 360;
     Main* m = main;
@@ -594,7 +586,7 @@ void McMini::fightThrow(McField* target) {
             });
         }
     });
-    // 5. the arrival
+    // the arrival
     std::weak_ptr<McMini> self = weakOf(*this);
     s.schedule(&ammo, kAct, S + F, [aw, self, g, t, W, dist] {
         auto a = aw.lock();
@@ -606,7 +598,7 @@ void McMini::fightThrow(McField* target) {
         }
         me->throwLands(*g, *a, t.lock(), W, dist);
     });
-    // 6. Input stays blocked, and the turn timer held, until the projectile has landed, so the turn
+    // Input stays blocked, and the turn timer held, until the projectile has landed, so the turn
     // cannot end while it flies.
     if (!isEnemy) {
         g->showDisable(std::max(0.8, S + F + 0.2));
@@ -692,7 +684,7 @@ void McMini::startBoom() {
     booming_ = true;
     McGame* g = game();
     rt::Scheduler& s = main->sched();
-    // 1. out of play at once: no further damage, no target
+    // out of play at once: no further damage, no target
     isDeath = true;
     deathApplied_ = true;  // the explosion counts its own loss
     actionCount = 2;
@@ -713,10 +705,8 @@ void McMini::startBoom() {
         g->time_mc->pause();
         g->showDisable(3.5);
     }
-    // 2.
     rt::tweenOf(s, *this, 1.0).scale(1.2).ease(rt::Ease::Linear);
     for (auto& f : ali) rt::tweenOf(s, *f, 1.0).alpha(1).ease(rt::Ease::Linear);
-    // 3.
     static constexpr rt::Point kOut[6] = {{70, -116}, {132, 0}, {70, 128}, {-70, 128}, {-132, 0}, {-70, -116}};
     s.schedule(this, kAct, 1.0, [this, g] {
         rt::Scheduler& s2 = main->sched();
@@ -731,12 +721,11 @@ void McMini::startBoom() {
                 .ease(rt::Ease::SineOut);
         rt::tweenOf(s2, *mcBoom, 1.0).scale(1).ease(rt::Ease::BackOut);
     });
-    // 4. the blast runs on the battle screen: it outlives the piece
+    // the blast runs on the battle screen: it outlives the piece
     if (g && field_mc) {
         const std::vector<unsigned> around = BoardGeometry::adjacentFields(field_mc->index, 1);
         s.schedule(this, kAct, 1.7, [g, around] { blastStep(g, around, 0); });
     }
-    // 5.
     s.schedule(this, kAct, 2.0, [this, g] {
         if (g) {
             if (isEnemy) {

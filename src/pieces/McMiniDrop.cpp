@@ -23,21 +23,18 @@
 
 
 void McMini::dragStop() {
-    // 1.
     if (!isDraging || isDeath || !main) return;
     McGame* g = game();
     if (!g) return;
     auto keep = shared_from_this();
     GameConnect& gc = *main->gameConnect;
-    // 2.
     offMoves();
     g->hideFields();
     if (g->miniDragging_mc.get() == this) g->miniDragging_mc.reset();
     if (g->arrow_mc) g->arrow_mc->setVisible(false);
     g->hidePercent();
-    // 3.
     if (main->ga) main->ga->mini(actionType.empty() || !actionField_mc ? "cancel" : actionType, sId);
-    // 4. trash
+    // trash
     if (g->finish_mc && g->finish_mc->getTrash() == 2 && cardToUnload_mc) {
         main->playSound("trash");
         auto card = std::move(cardToUnload_mc);
@@ -49,7 +46,6 @@ void McMini::dragStop() {
         g->updateAllMinis();
         return;
     }
-    // 5.
     if (g->finish_mc) g->finish_mc->setTrash(0);
     McField* target = actionField_mc;
     // the record is spent: a second release can never repeat the move
@@ -148,9 +144,9 @@ void McMini::attackDecision(McField* target) {
     const unsigned own = field_mc->index, dst = target->index;
     McMini& t = *target->mini_mc;
     bool miss = false;
-    // 1. an a2 misses one time in two, never with the clover
+    // an a2 misses one time in two, never with the clover
     if (sId == "a2" && !isLucky && main->jux->randRange(1, 2) == 1) miss = true;
-    // 2. a thrown weapon rolls; the piece's misses in a row improve its odds
+    // a thrown weapon rolls; the piece's misses in a row improve its odds
     const bool thrown = CONST::isThrowWeapon(sIdWeapon);
     if (!miss && thrown) {
         const bool hit = main->constants->throwResult(sIdWeapon, field_mc->index, target->index, sId,
@@ -161,19 +157,17 @@ void McMini::attackDecision(McField* target) {
             ++throwFailResultCounter;
         if (throwFailResultCounter > 0 && !isLucky) miss = true;
     }
-    // 3.
     if (miss) {
         gc.saveAction(TurnActions::fightFail(own, dst));
         fightFail(target);
         return;
     }
-    // 4.
     if (thrown) {
         gc.saveAction(TurnActions::fight(own, dst));
         fightThrow(target);
         return;
     }
-    // 5. melee: an instant kill is certain with the clover and a weapon that has the chance
+    // melee: an instant kill is certain with the clover and a weapon that has the chance
     const bool instaKill = (isLucky && CONST::instaKillTenths(sIdWeapon) > 0) ||
                            main->constants->isInstaKill(sIdWeapon);
     if (instaKill && t.health() > attack()) {

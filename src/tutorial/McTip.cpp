@@ -61,16 +61,14 @@ McTip::~McTip() {
 }
 
 void McTip::start(unsigned x, unsigned y, double delay) {
-    // 2. already acknowledged: put in and taken out again at once
+    // already acknowledged: put in and taken out again at once
     if (!main->so || main->so->isTip(activeTip)) {
         if (!parentLife_.expired()) parent_->addChild(shared_from_this());
         hide();
         return;
     }
-    // 3.1
     label_txt->setText(textFor(activeTip, main->playerLng()));
     mcArrow->setVisible(activeTip == "zakoncz");
-    // 3.2
     setPosition(x, y);
     setScale(kStartScale);
     setVisible(false);
@@ -82,7 +80,6 @@ void McTip::start(unsigned x, unsigned y, double delay) {
         rt::tweenOf(main->sched(), *this, kGrow).scale(1).ease(rt::Ease::BackOut);
         main->sched().schedule(this, kRaise, kRaiseEvery, [this] { raise(); });
     });
-    // 3.5
     mcBtnOk->onPress([this] { hide(true); });
 }
 
@@ -93,13 +90,10 @@ void McTip::raise() {
 }
 
 void McTip::hide(bool saveClose) {
-    // 1.
     if (saveClose && main->so) main->so->setTipsOk(activeTip);
-    // 2.
     main->sched().unschedule(this, kRaise);
     main->sched().unschedule(this, kAppear);
     main->sched().killTweensOf(this);
-    // 3.
     setVisible(false);
     if (parent()) {
         auto keep = shared_from_this();
