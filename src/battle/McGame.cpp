@@ -36,6 +36,7 @@
 #include "pieces/McMini.hpp"
 #include "runtime/NodeTween.hpp"
 #include "runtime/Scheduler.hpp"
+#include "tutorial/McTip.hpp"
 
 McGame::McGame(Main& m) : HasMain(&m) {
     setName("game_mc");
@@ -186,6 +187,10 @@ void McGame::hide() {
         if (z->parent() == this) removeChild(z.get());
     }
     dropDragged();
+    if (tip_mc) {
+        tip_mc->hide();
+        tip_mc.reset();
+    }
     for (auto& f : fields_array) f->clear();
     if (man_mc) {
         man_mc->unload();

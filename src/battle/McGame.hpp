@@ -32,6 +32,7 @@ class McPoints;
 class McReverse;
 class McSzalik;
 class McTime;
+class McTip;
 class McMan;
 class McVoice;
 class McEnemyVoice;
@@ -64,6 +65,7 @@ public:
     std::shared_ptr<McDisable> mcDisable;   // the input blocker
     std::shared_ptr<McPercent> mcPercent;   // the hit-chance label
     std::shared_ptr<McArrow> arrow_mc;
+    std::shared_ptr<McTip> tip_mc;  // the coach mark of the end-turn button
     std::shared_ptr<McMan> man_mc;  // the opponent's badge, made anew for each duel
     std::shared_ptr<McLucky> lucky_mc;                // the lucky and unlucky scenes of chance attacks
     std::shared_ptr<McDrunkDriver> drunkDriver_mc;    // "mcDrunkDriver": the car of z14
@@ -213,6 +215,7 @@ public:
     static constexpr const char* kCheckEnemyAC = "checkEnemyAC";
     static constexpr const char* kSetup = "setup";
     static constexpr const char* kStartTurn = "startTurn";
+    static constexpr double kTipDelay = 8;  // the end-turn coach mark grows in this long after the turn starts
     static constexpr const char* kAlignCards = "alignCards";
     static constexpr const char* kAligned = "setAlignCards";
     static constexpr const char* kPileBack = "pileBack";

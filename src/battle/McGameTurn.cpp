@@ -20,6 +20,7 @@
 #include "pieces/McField.hpp"
 #include "pieces/McMini.hpp"
 #include "runtime/Scheduler.hpp"
+#include "tutorial/McTip.hpp"
 
 #include <memory>
 #include <string>
@@ -109,6 +110,8 @@ bool McGame::hasPeopleLeft() const {
 void McGame::startTurn() {
     if (!visible()) return;
     rt::Scheduler& s = main->sched();
+    if (tip_mc) tip_mc->hide();
+    tip_mc = McTip::create(*main, *this, "zakoncz", 330, 720, kTipDelay);
     main->gameConnect->myTurn = true;
     pointsEnemy_mc->setOff();
     if (man_mc) man_mc->setOff();
@@ -148,6 +151,11 @@ void McGame::endTurn() {
     rt::Scheduler& s = main->sched();
     finish_mc->setTrash(0);
     time_mc->hide();
+    // the coach mark has done its work once the player ends a turn, seen or not
+    if (tip_mc) {
+        tip_mc->hide(true);
+        tip_mc.reset();
+    }
     // a drag under way goes back; its drop does nothing
     if (miniDragging_mc) {
         auto dragged = std::move(miniDragging_mc);

@@ -72,7 +72,7 @@ void McTip::start(unsigned x, unsigned y, double delay) {
     setPosition(x, y);
     setScale(kStartScale);
     setVisible(false);
-    // 3.3-3.4
+
     main->sched().schedule(this, kAppear, delay, [this] {
         if (parentLife_.expired()) return;
         setVisible(true);

@@ -9,6 +9,8 @@
 #include "battle/McVoice.hpp"
 #include "battle/McVoices.hpp"
 #include "core/McInfo.hpp"
+#include "core/SO.hpp"
+#include "tutorial/McTip.hpp"
 
 #include <gtest/gtest.h>
 
@@ -363,3 +365,27 @@ TEST(GameEnd, NoticeTable) {
 }
 
 }  // namespace
+
+// The end-turn coach mark grows in 8 s into the own turn, and the first own turn end records it as
+// seen, also when the turn was shorter; a recorded mark never shows again.
+TEST(TurnBoundary, EndTurnCoachMarkShowsOnceAndIsRecordedAtTheFirstTurnEnd) {
+    struct Case {
+        double turnLength;
+        bool shownDuringTheTurn;
+    } cases[] = {{9, true}, {3, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.turnLength);
+        BoardClient c;
+        SO& so = *c.b.client.main->so;
+        ASSERT_FALSE(so.isTip("zakoncz"));
+        c.game().startTurn();
+        c.advance(k.turnLength);
+        EXPECT_EQ(c.game().tip_mc && c.game().tip_mc->isShown(), k.shownDuringTheTurn);
+        c.game().endTurn();
+        EXPECT_TRUE(so.isTip("zakoncz"));
+        EXPECT_EQ(c.game().tip_mc, nullptr);
+        c.game().startTurn();
+        c.advance(10);
+        EXPECT_FALSE(c.game().tip_mc && c.game().tip_mc->isShown()) << "a recorded mark stays hidden";
+    }
+}
