@@ -368,6 +368,8 @@ void McGame::effectE2(McMini& e2) {
     });
     s.schedule(this, kEffect, end, [this] { updateAllMinis(); });
     if (!victims.empty()) showDisable(kLunge * static_cast<double>(victims.size()));
+    // the own e2's attack held the turn timer until its splash has struck
+    if (!e2.isEnemy) time_mc->resume(end + 0.2);
 }
 
 void McGame::effectC2() {
