@@ -537,7 +537,7 @@ void McMini::fight(McField* target, bool isInstaKill) {
         main->sched().schedule(this, kAct, 0.2, [this, g] {
             isDraging = false;
             g->updateAllMinis();
-            if (!isEnemy) g->time_mc->resume();
+            if (!isEnemy) g->resumeAfterAttack();
         });
     });
     // 10. Input stays blocked, and the turn timer held, until the blow and its deaths are over: a
@@ -669,7 +669,7 @@ void McMini::throwLands(McGame& gm, rt::Clip& ammo, const std::shared_ptr<McMini
         s2.schedule(this, kAct, 0.2, [this, g] {
             isDraging = false;
             g->updateAllMinis();
-            if (!isEnemy) g->time_mc->resume();
+            if (!isEnemy) g->resumeAfterAttack();
         });
     }
 }

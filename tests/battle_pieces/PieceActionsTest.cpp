@@ -147,6 +147,23 @@ TEST(Fight, TheTurnTimerHoldsUntilTheBlowAndItsDeathsAreOver) {
     }
 }
 
+TEST(Fight, AnExplosionSetOffByTheBlowKeepsTheTurnTimerHeldUntilItsBlast) {
+    Board b;
+    auto a = b.put("e1", 5);
+    auto t = b.put("e9", 6, true);
+    McTime& timer = *b.game().time_mc;
+    timer.show();
+    a->fight(&b.field(6));
+    b.advance(0.45);
+    ASSERT_TRUE(t->isExploding());
+    for (double at = 0.55; at < 2.0; at += 0.1) {
+        b.advance(0.1);
+        EXPECT_TRUE(timer.tweenTime.paused()) << "the attack is over at 1.0 s, the explosion is not: " << at;
+    }
+    b.advance(5);
+    EXPECT_FALSE(timer.tweenTime.paused()) << "the blast resumed it";
+}
+
 // --- throws
 
 TEST(Throw, ThreeThrowsUseUpTheWeaponButNotItsHealth) {
