@@ -202,6 +202,9 @@ public:
 
     // What a card does beyond its values, then a trap under the piece springs (McGameEffects.cpp).
     void special(const std::string& id, McMini* piece = nullptr);
+    // The turn timer held by an own attack runs on after it, unless an explosion that the attack set
+    // off still holds it: the blast resumes it when it is over.
+    void resumeAfterAttack(double delay = 0.2);
     unsigned szajbusKillCounter = 0;  // the opponent's pieces the own e2's last hit and splash killed
     // The player not on turn: the opponent's pieces in the own turn, the own ones in the other.
     bool isOffTurn(const McMini& p) const;

@@ -366,8 +366,18 @@ void McGame::effectE2(McMini& e2) {
             p->updateParams();
         }
     });
-    s.schedule(this, kEffect, end, [this] { updateAllMinis(); });
+    // the own e2's attack held the turn timer until its splash has struck
+    s.schedule(this, kEffect, end, [this, own = !e2.isEnemy] {
+        updateAllMinis();
+        if (own) resumeAfterAttack();
+    });
     if (!victims.empty()) showDisable(kLunge * static_cast<double>(victims.size()));
+}
+
+void McGame::resumeAfterAttack(double delay) {
+    for (const auto& f : fields_array)
+        if (f->mini_mc && f->mini_mc->isExploding()) return;
+    time_mc->resume(delay);
 }
 
 void McGame::effectC2() {

@@ -526,17 +526,22 @@ void McMini::fight(McField* target, bool isInstaKill) {
     s.schedule(this, kAct, 0.6 + L, [this, g] {
         if (sId == "e2" && !isDeath) {
             actionCount = 1;
-            g->special("e2", this);
+            g->special("e2", this);  // the splash resumes the own turn timer when it is over
             return;
         }
         rt::tweenOf(main->sched(), *this, 0.2).scale(1);
         main->sched().schedule(this, kAct, 0.2, [this, g] {
             isDraging = false;
             g->updateAllMinis();
+            if (!isEnemy) g->resumeAfterAttack();
         });
     });
+    // Input stays blocked, and the turn timer held, until the blow and its deaths are over: a
+    // turn that ran out in between would count the occupation of a piece that is about to fall,
+    // while the opponent's device replays the turn end only after the blow.
     if (!isEnemy) {
         g->showDisable(1 + L);
+        g->time_mc->pause();
         timerActive(g);
     }
 }
@@ -657,7 +662,7 @@ void McMini::throwLands(McGame& gm, rt::Clip& ammo, const std::shared_ptr<McMini
         s2.schedule(this, kAct, 0.2, [this, g] {
             isDraging = false;
             g->updateAllMinis();
-            if (!isEnemy) g->time_mc->resume();
+            if (!isEnemy) g->resumeAfterAttack();
         });
     }
 }

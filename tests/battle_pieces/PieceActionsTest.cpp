@@ -113,6 +113,57 @@ TEST(Fight, AnE9ToldToAttackExplodesAtOnceAndChains) {
     EXPECT_EQ(b.main().gr_mc->dead, 2u);
 }
 
+TEST(Fight, TheTurnTimerHoldsUntilTheBlowAndItsDeathsAreOver) {
+    // A turn that ran out mid-blow would count the occupation of a piece that is about to fall.
+    struct Case {
+        const char* attacker;
+        bool instaKill;
+        double heldUntil;  // the bar runs again from here
+    } cases[] = {
+        {"e1", false, 1.0},  // blow at 0.4 s, back home at 0.8 s, resumed 0.2 s later
+        {"e1", true, 2.1},   // the lucky scene first: everything 1.1 s later
+        {"e2", false, 1.2},  // the splash on its two other neighbours strikes until 1.0 s
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.attacker) + (c.instaKill ? " instant kill" : ""));
+        Board b;
+        auto a = b.put(c.attacker, 5);
+        a->isLucky = c.instaKill;
+        auto t = b.put("a1", 6, true);
+        unsigned bystanders = 0;  // beside the attacker, not its target
+        for (unsigned n : BoardGeometry::adjacentFields(5, 1))
+            if (n != 6 && bystanders < 2 && b.put("e8", n, true)) ++bystanders;
+        ASSERT_EQ(bystanders, 2u);
+        McTime& timer = *b.game().time_mc;
+        timer.show();
+        a->fight(&b.field(6), c.instaKill);
+        EXPECT_TRUE(timer.tweenTime.paused());
+        b.advance(c.heldUntil - 0.05);
+        EXPECT_TRUE(t->isDeath);
+        EXPECT_TRUE(timer.tweenTime.paused()) << "still held at " << c.heldUntil - 0.05 << " s";
+        b.advance(0.1);
+        EXPECT_FALSE(timer.tweenTime.paused());
+        EXPECT_TRUE(timer.tweenTime.active());
+    }
+}
+
+TEST(Fight, AnExplosionSetOffByTheBlowKeepsTheTurnTimerHeldUntilItsBlast) {
+    Board b;
+    auto a = b.put("e1", 5);
+    auto t = b.put("e9", 6, true);
+    McTime& timer = *b.game().time_mc;
+    timer.show();
+    a->fight(&b.field(6));
+    b.advance(0.45);
+    ASSERT_TRUE(t->isExploding());
+    for (double at = 0.55; at < 2.0; at += 0.1) {
+        b.advance(0.1);
+        EXPECT_TRUE(timer.tweenTime.paused()) << "the attack is over at 1.0 s, the explosion is not: " << at;
+    }
+    b.advance(5);
+    EXPECT_FALSE(timer.tweenTime.paused()) << "the blast resumed it";
+}
+
 // --- throws
 
 TEST(Throw, ThreeThrowsUseUpTheWeaponButNotItsHealth) {

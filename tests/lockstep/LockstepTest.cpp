@@ -37,6 +37,8 @@ TEST(Lockstep, InOrder) { playSeeds(Transport::InOrder, {1, 2, 3}); }
 TEST(Lockstep, Delayed) { playSeeds(Transport::Delaying, {4}); }
 TEST(Lockstep, Duplicated) { playSeeds(Transport::Duplicating, {5}); }
 TEST(Lockstep, Reordered) { playSeeds(Transport::Reordering, {6}); }
+// a turn runs out while an instant kill is under way on the own device
+TEST(Lockstep, TurnRunsOutMidBlow) { playSeeds(Transport::Reordering, {66}); }
 
 }  // namespace
 
