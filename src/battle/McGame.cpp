@@ -218,7 +218,12 @@ void McGame::gameOver(bool infoVisible) {
     main->sched().killTweensOf(mcYourTurn.get());
     mcYourTurn->setVisible(false);
     time_mc->hide();
-    dropDragged();
+    // a drag under way ends without its drop: a piece stays on its field, a card token leaves
+    finish_mc->setTrash(0);
+    if (miniDragging_mc) {
+        auto dragged = std::move(miniDragging_mc);
+        dragged->cancelDrag();
+    }
     for (auto& f : fields_array) f->setFrame();
     if (main->voices_mc) main->voices_mc->hide();
     if (main->gameSettings_mc) main->gameSettings_mc->hide();

@@ -184,10 +184,16 @@ void McMini::returnFromDrop() {
     if (!g) return;
     rt::Scheduler& s = main->sched();
     if (g->isGameOver) {
+        isDraging = false;
         if (cardToUnload_mc) {
-            isDraging = false;
             unloadMini();
+        } else if (field_mc) {
+            // the battle is over: the piece is put back at once, for the result's picture
+            s.killTweensOf(this);
+            setPosition(field_mc->x(), field_mc->y());
+            setScale(1);
         }
+        return;
     } else if (cardToUnload_mc) {
         McCard& c = *cardToUnload_mc;
         rt::tweenOf(s, *this, 0.3).x(c.startX).y(c.startY).onComplete([this] { unloadMini(); });

@@ -389,3 +389,26 @@ TEST(TurnBoundary, EndTurnCoachMarkShowsOnceAndIsRecordedAtTheFirstTurnEnd) {
         EXPECT_FALSE(c.game().tip_mc && c.game().tip_mc->isShown()) << "a recorded mark stays hidden";
     }
 }
+
+// A battle that ends while an own piece is dragged leaves the piece on its field, unmoved and
+// sending nothing.
+TEST(GameEnd, ADraggedPieceStaysOnItsField) {
+    BoardClient c;
+    auto p = c.put("a6", 9);
+    c.game().points_mc->points = 5;
+    rt::Stage& stage = c.b.client.stage;
+    const rt::Point at = c.b.client.centreOf(*p);
+    const rt::Point to = c.b.client.centreOf(c.field(5));
+    stage.pointerDown(at.x, at.y);
+    stage.pointerMove(at.x, at.y - 40);
+    stage.pointerMove(to.x, to.y);
+    ASSERT_EQ(c.game().miniDragging_mc, p);
+    c.game().gameOver(true);
+    stage.pointerUp(to.x, to.y);
+    EXPECT_EQ(c.game().miniDragging_mc, nullptr);
+    EXPECT_FALSE(p->isDraging);
+    EXPECT_EQ(c.at(9), p.get());
+    EXPECT_EQ(p->x(), c.field(9).x());
+    EXPECT_EQ(p->y(), c.field(9).y());
+    EXPECT_TRUE(c.sent().empty());
+}
