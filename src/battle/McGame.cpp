@@ -187,10 +187,7 @@ void McGame::hide() {
         if (z->parent() == this) removeChild(z.get());
     }
     dropDragged();
-    if (tip_mc) {
-        tip_mc->hide();
-        tip_mc.reset();
-    }
+    closeTip();
     for (auto& f : fields_array) f->clear();
     if (man_mc) {
         man_mc->unload();
@@ -203,6 +200,12 @@ void McGame::hide() {
 }
 
 // The piece or card token in the player's hand goes, and with it the trash can it opened.
+void McGame::closeTip(bool seen) {
+    if (!tip_mc) return;
+    tip_mc->hide(seen);
+    tip_mc.reset();
+}
+
 void McGame::dropDragged() {
     if (miniDragging_mc) {
         miniDragging_mc->unloadMini();

@@ -66,6 +66,8 @@ public:
     std::shared_ptr<McPercent> mcPercent;   // the hit-chance label
     std::shared_ptr<McArrow> arrow_mc;
     std::shared_ptr<McTip> tip_mc;  // the coach mark of the end-turn button
+    // Takes the coach mark away; with `seen` its key is recorded as acknowledged.
+    void closeTip(bool seen = false);
     std::shared_ptr<McMan> man_mc;  // the opponent's badge, made anew for each duel
     std::shared_ptr<McLucky> lucky_mc;                // the lucky and unlucky scenes of chance attacks
     std::shared_ptr<McDrunkDriver> drunkDriver_mc;    // "mcDrunkDriver": the car of z14

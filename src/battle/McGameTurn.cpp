@@ -110,7 +110,7 @@ bool McGame::hasPeopleLeft() const {
 void McGame::startTurn() {
     if (!visible()) return;
     rt::Scheduler& s = main->sched();
-    if (tip_mc) tip_mc->hide();
+    closeTip();
     tip_mc = McTip::create(*main, *this, "zakoncz", 330, 720, kTipDelay);
     main->gameConnect->myTurn = true;
     pointsEnemy_mc->setOff();
@@ -152,10 +152,7 @@ void McGame::endTurn() {
     finish_mc->setTrash(0);
     time_mc->hide();
     // the coach mark has done its work once the player ends a turn, seen or not
-    if (tip_mc) {
-        tip_mc->hide(true);
-        tip_mc.reset();
-    }
+    closeTip(true);
     // a drag under way goes back; its drop does nothing
     if (miniDragging_mc) {
         auto dragged = std::move(miniDragging_mc);

@@ -7,6 +7,7 @@
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
 #include "core/SO.hpp"
+#include "home/McSzalik.hpp"
 #include "mobile/GoogleAnalytics.hpp"
 #include "online/GameConnect.hpp"
 #include "online/McGameResult.hpp"
@@ -32,10 +33,7 @@ std::string n(unsigned v) { return std::to_string(v); }
 } // namespace
 
 std::string ServerFunctions::deckLook(unsigned d) const {
-    if (!main.so) return {};
-    const SO& so = *main.so;
-    return n(so.getColor1(d)) + "," + n(so.getColor2(d)) + "," + n(so.getColor3(d)) + "," + n(so.getColor4(d)) + "," +
-           so.getName(d);
+    return main.so ? McSzalik::lookText(*main.so, d) : std::string();
 }
 
 // ------------------------------------------------------------------ identity

@@ -193,19 +193,25 @@ TEST(TurnBoundary, InfectedE9ExplodesAtItsOwnersTurnEnd) {
     EXPECT_TRUE(e9->isDeath);
 }
 
-TEST(TurnBoundary, ADragUnderWayAtTheTurnEndGoesBackAndItsDropDoesNothing) {
-    BoardClient c;
-    auto p = c.put("a6", 9);
+// Presses the piece and drags it over the field with the points to act; answers where the pointer is.
+static rt::Point dragOver(BoardClient& c, McMini& piece, McField& field) {
     c.game().points_mc->points = 5;
     rt::Stage& stage = c.b.client.stage;
-    const rt::Point at = c.b.client.centreOf(*p);
-    const rt::Point to = c.b.client.centreOf(c.field(5));
+    const rt::Point at = c.b.client.centreOf(piece);
+    const rt::Point to = c.b.client.centreOf(field);
     stage.pointerDown(at.x, at.y);
     stage.pointerMove(at.x, at.y - 40);
     stage.pointerMove(to.x, to.y);
+    return to;
+}
+
+TEST(TurnBoundary, ADragUnderWayAtTheTurnEndGoesBackAndItsDropDoesNothing) {
+    BoardClient c;
+    auto p = c.put("a6", 9);
+    const rt::Point to = dragOver(c, *p, c.field(5));
     ASSERT_EQ(c.game().miniDragging_mc, p);
     c.game().endTurn();
-    stage.pointerUp(to.x, to.y);
+    c.b.client.stage.pointerUp(to.x, to.y);
     c.advance(1);
     EXPECT_EQ(c.game().miniDragging_mc, nullptr);
     c.advance(0.35);  // the piece flies back to its field in 0.3 s, then is free again
@@ -395,16 +401,10 @@ TEST(TurnBoundary, EndTurnCoachMarkShowsOnceAndIsRecordedAtTheFirstTurnEnd) {
 TEST(GameEnd, ADraggedPieceStaysOnItsField) {
     BoardClient c;
     auto p = c.put("a6", 9);
-    c.game().points_mc->points = 5;
-    rt::Stage& stage = c.b.client.stage;
-    const rt::Point at = c.b.client.centreOf(*p);
-    const rt::Point to = c.b.client.centreOf(c.field(5));
-    stage.pointerDown(at.x, at.y);
-    stage.pointerMove(at.x, at.y - 40);
-    stage.pointerMove(to.x, to.y);
+    const rt::Point to = dragOver(c, *p, c.field(5));
     ASSERT_EQ(c.game().miniDragging_mc, p);
     c.game().gameOver(true);
-    stage.pointerUp(to.x, to.y);
+    c.b.client.stage.pointerUp(to.x, to.y);
     EXPECT_EQ(c.game().miniDragging_mc, nullptr);
     EXPECT_FALSE(p->isDraging);
     EXPECT_EQ(c.at(9), p.get());
