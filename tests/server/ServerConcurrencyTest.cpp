@@ -1,6 +1,7 @@
 // Many searchers at once, and two server processes on one database: every pairing stays whole.
 #include "ServerTestSupport.hpp"
 #include "support/ServerProcess.hpp"
+#include "support/TestDir.hpp"
 
 #include "runtime/Config.hpp"
 
@@ -23,11 +24,7 @@ using nlohmann::json;
 class TwoServers : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kv-servers-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = kvtest::freshTestDir("kv-servers");
         rt::Config config;
         ASSERT_TRUE(config.loadFile(KV_CONFIG_FILE));
         cipher = CryptoCode::fromConfig(config).server;

@@ -2,6 +2,7 @@
 // their log lines, size bounds, a clean stop on SIGTERM and nothing lost across SIGKILL.
 #include "ServerTestSupport.hpp"
 #include "support/ServerProcess.hpp"
+#include "support/TestDir.hpp"
 
 #include "runtime/Config.hpp"
 
@@ -20,11 +21,7 @@ using nlohmann::json;
 class ServerProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kv-server-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = kvtest::freshTestDir("kv-server");
         rt::Config config;
         ASSERT_TRUE(config.loadFile(KV_CONFIG_FILE));
         cipher = CryptoCode::fromConfig(config).server;

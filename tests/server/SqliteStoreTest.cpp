@@ -1,4 +1,5 @@
 // The SQLite storage: what survives a restart, what a failed transaction leaves, the action runs.
+#include "support/TestDir.hpp"
 #include "SqliteStore.hpp"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,7 @@ using kvserver::SqliteStore;
 class StoreFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("kv-store-" + std::to_string(::getpid()) + "-" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = kvtest::freshTestDir("kv-store");
         path = (dir / "server.db").string();
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
