@@ -32,3 +32,5 @@ void AdsAdMob::hideBanner() {
 }
 
 bool AdsAdMob::showFull(std::function<void()>) { return false; }
+
+bool AdsAdMob::showReward(std::function<void()>) { return false; }  // placeholder until the adverts land

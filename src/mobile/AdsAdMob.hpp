@@ -19,6 +19,10 @@ public:
     void hideBanner();
     // Asks for a full-screen advert; `onClose` runs when it closes. Answers whether one shows.
     bool showFull(std::function<void()> onClose = {});
+    // placeholder until the adverts land: a rewarded video, whose `afterClose` runs once the reward
+    // is granted; answers whether one shows. `isReadyReward`: whether one would show now.
+    bool showReward(std::function<void()> afterClose);
+    bool isReadyReward() const { return false; }
 
     static constexpr const char* kBannerLoaded = "bannerLoaded";
 

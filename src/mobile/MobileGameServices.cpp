@@ -10,6 +10,12 @@ bool MobileGameServices::unlockAchievement(const std::string& sId) {
     return true;
 }
 
+bool MobileGameServices::submitScore(unsigned score, const std::string&) {
+    if (!isSupported) return false;
+    scores.push_back(score);
+    return true;
+}
+
 void MobileGameServices::signIn() {
     if (isSupported) ++signIns;
 }

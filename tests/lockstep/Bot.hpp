@@ -177,9 +177,9 @@ inline MatchResult playMatch(Duel& d, Bot& bot, double maxSeconds) {
     }
     m.over = over();
     if (m.over) {
-        d.runUntil([&d] { return !d.a.main().gr_mc->result.empty() && !d.b.main().gr_mc->result.empty(); }, 10);
-        m.resultA = d.a.main().gr_mc->result;
-        m.resultB = d.b.main().gr_mc->result;
+        d.runUntil([&d] { return !d.a.main().gr_mc->gameResult.empty() && !d.b.main().gr_mc->gameResult.empty(); }, 10);
+        m.resultA = d.a.main().gr_mc->gameResult;
+        m.resultB = d.b.main().gr_mc->gameResult;
     }
     m.seconds = d.clock.now() - start;
     return m;
