@@ -167,8 +167,7 @@ void McBonus::loadExt() {
 }
 
 void McBonus::centreText() {
-    const double cw = cloud->isLoaded ? cloud->width() : 0;  // nothing before the picture is there
-    cloudText_txt->setX(cloud->x() + cw / 2 - cloudText_txt->width() / 2);
+    cloudText_txt->setX(cloud->x() + cloud->width() / 2 - cloudText_txt->width() / 2);
     cloudText_txt->setY(cloud->y() + 100 - cloudText_txt->height() / 2);
 }
 
