@@ -57,6 +57,7 @@ McTutorial::McTutorial(Main& m) : HasMain(&m), main(m) {
     // the editor's children, bottom to top: the description overlay, the header, the step menu
     mcCardDesc = TutorialArt::cardDescription();
     mcCardDesc->gotoAndStop(static_cast<int>(lng_));
+    mcCardDesc->setVisible(false);
     addChild(mcCardDesc);
     mcTitle = std::make_shared<McTitle>();
     mcTitle->setTitle(lng_ == 1 ? "WPROWADZENIE DO GRY" : "GAME TUTORIAL");
@@ -167,7 +168,10 @@ void McTutorial::show() {
     if (played) cleanUpStep(step);
     if (main.sounds && state_ != State::Hidden) main.sounds->stopTutorial();
     setVisible(true);
-    if (main.bg_mc) main.bg_mc->show();
+    if (main.bg_mc) {
+        main.bg_mc->loadPicture();  // unless it is there already (a battle releases it)
+        main.bg_mc->show();
+    }
     if (main.adMob) main.adMob->hideBanner();
     state_ = State::Opening;
     s.schedule(this, kShowStep, 0.5, [this] { showStep(1); });

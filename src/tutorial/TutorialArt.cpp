@@ -48,7 +48,7 @@ std::shared_ptr<rt::Clip> perLanguage(const std::string& name,
     return c;
 }
 
-const std::string& pick(int lang, const std::string& pl, const std::string& en) { return lang == 1 ? pl : en; }
+std::string pick(int lang, const std::string& pl, const std::string& en) { return lang == 1 ? pl : en; }
 
 }  // namespace
 
@@ -80,18 +80,19 @@ std::shared_ptr<rt::Clip> morale() {
     auto badge = std::make_shared<rt::Shape>();
     rt::Graphics& g = badge->graphics();
     g.lineStyle(4, kGold, 1);
-    g.beginRadialGradient(0, 0, 56, {{0, 0xd84a3a, 1}, {1, 0x7a1a12, 1}});
-    g.drawCircle(0, 0, 52);
+    // the clip's origin is the top of the badge
+    g.beginRadialGradient(0, 56, 56, {{0, 0xd84a3a, 1}, {1, 0x7a1a12, 1}});
+    g.drawCircle(0, 56, 52);
     g.endFill();
     c->addChild(badge);
     auto number = label("enemy_txt", "99", 44, 0xffffff, true, 120, 56);
-    number->setPosition(-60, -28);
+    number->setPosition(-60, 28);
     c->addChild(number);
     auto caption = perLanguage("mcTxt", [](int lang) {
         auto holder = std::make_shared<rt::Clip>();
-        holder->addChild(plate(-150, 62, 300, 44));
+        holder->addChild(plate(-150, 118, 300, 44));
         auto t = label("caption", pick(lang, "MORALE PRZECIWNIKA", "OPPONENT'S MORALE"), 20, kGold, true, 300, 30);
-        t->setPosition(-150, 71);
+        t->setPosition(-150, 127);
         holder->addChild(t);
         return holder;
     });
@@ -194,29 +195,33 @@ std::shared_ptr<rt::Clip> resultHolder() {
 }
 
 std::shared_ptr<rt::Clip> cardDescription() {
-    // places on the 300 x 436 card: cost, stars, attack, health, description
-    struct Tag { double x, y; const char* pl; const char* en; };
-    static const std::array<Tag, 5> kTags{{{42, 42, "koszt", "cost"},
-                                           {245, 34, "poziom", "level"},
-                                           {42, 228, "atak", "attack"},
-                                           {256, 228, "życie", "health"},
-                                           {150, 370, "opis", "description"}}};
+    // The overlay lies below the card it explains, so its labels stand beside the 300 x 436 card and
+    // point at the part they name: cost, attack and description on the left, level and health on
+    // the right.
+    struct Tag { double y; bool left; const char* pl; const char* en; };
+    static const std::array<Tag, 5> kTags{{{42, true, "koszt", "cost"},
+                                           {228, true, "atak", "attack"},
+                                           {370, true, "opis", "description"},
+                                           {34, false, "poziom", "level"},
+                                           {228, false, "życie", "health"}}};
+    constexpr double kCardW = 300, kGap = 14, kH = 36;
     return perLanguage("mcCardDesc", [](int lang) {
         auto holder = std::make_shared<rt::Clip>();
         for (const Tag& t : kTags) {
-            const std::string& words = pick(lang, t.pl, t.en);
-            const double w = 22 + 13.0 * static_cast<double>(words.size());
-            auto ring = std::make_shared<rt::Shape>();
-            rt::Graphics& g = ring->graphics();
-            g.lineStyle(4, 0xf2c14e, 1);
-            g.drawCircle(t.x, t.y, 34);
-            g.lineStyle(0);
-            g.beginFill(0xf2c14e, 0.96);
-            g.drawRoundRect(t.x - w / 2, t.y + 30, w, 32, 10);
+            const std::string words = pick(lang, t.pl, t.en);
+            const double w = 30 + 12.5 * static_cast<double>(words.size());
+            const double x = t.left ? -kGap - w : kCardW + kGap;
+            const double tip = t.left ? -2 : kCardW + 2;
+            auto tag = std::make_shared<rt::Shape>();
+            rt::Graphics& g = tag->graphics();
+            g.beginFill(0xf2c14e, 0.97);
+            g.drawRoundRect(x, t.y - kH / 2, w, kH, 10);
+            const double base = t.left ? x + w : x;
+            g.drawPolygon({{base, t.y - 9}, {tip, t.y}, {base, t.y + 9}});
             g.endFill();
-            holder->addChild(ring);
-            auto txt = label(std::string("tag-") + t.en, words, 19, kNight, true, w, 26);
-            txt->setPosition(t.x - w / 2, t.y + 33);
+            holder->addChild(tag);
+            auto txt = label(std::string("tag-") + t.en, words, 20, kNight, true, w, 28);
+            txt->setPosition(x, t.y - 13);
             holder->addChild(txt);
         }
         return holder;

@@ -117,6 +117,10 @@ TEST_P(Demonstration, StepFourCountsPointsAndPlaysTheAttack) {
     EXPECT_FALSE(t.imgFrameRedFull->visible());
     to(a + 2.3);
     EXPECT_EQ(t.arrow_mc->colorNow, "red");
+    int segments = 0;
+    for (int k = 1; k <= McArrow::kSegments; ++k) segments += t.arrow_mc->segment(k)->visible() ? 1 : 0;
+    EXPECT_GE(segments, 2);  // aimed at the finger on its way to the enemy
+    EXPECT_EQ(t.arrow_mc->parent(), &t);
     EXPECT_TRUE(t.imgFrameRedFull->visible());
     EXPECT_FALSE(t.imgFrameRed->visible());
     to(a + 4.6);  // the attack
