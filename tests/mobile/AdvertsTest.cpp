@@ -306,3 +306,18 @@ TEST(AdvertsRender, InterstitialAndBanner) {
             kvtest::shotPath(p.client.dataDir, std::string("banner-") + p.m().os + ".png")));
     }
 }
+
+TEST(AdvertsBanner, ATapOpensItsAdvertPageAndTheWayBackShowsTheBannerAgain) {
+    AdPhone p;
+    p.ads().showBanner();
+    ASSERT_TRUE(p.ads().isBannerVisible());
+    p.client.pressAt(384, 1000);  // the strip at the bottom centre
+    p.advance(0.01);
+    ASSERT_NE(p.ads().adBanner->page(), nullptr);
+    EXPECT_TRUE(p.ads().adBanner->page()->isOpen());
+    p.tapPage();
+    EXPECT_EQ(p.ads().adBanner->page(), nullptr);
+    EXPECT_TRUE(p.ads().isBannerVisible());
+    EXPECT_TRUE(p.ads().showBannerAfterInitialised);
+    EXPECT_EQ(p.ads().adBanner->showRequests, 1u);
+}
