@@ -108,7 +108,10 @@ bool AppShell::build(const AppPaths& paths, std::string* error) {
     }
     sched_ = std::make_unique<rt::Scheduler>(*clock_);
     files_ = std::make_unique<rt::DiskFileLoader>(*sched_, paths.assetDir);
-    pictures_ = std::make_unique<rt::FilePictureLoader>(*files_, *sched_);
+    http_ = std::make_unique<rt::CurlHttpClient>();
+    auto pictures = std::make_unique<rt::FilePictureLoader>(*files_, *sched_);
+    pictures->setRemote(http_.get());  // avatars by address; the client's address rule holds
+    pictures_ = std::move(pictures);
     stage_ = std::make_shared<rt::Stage>();
     stage_->setBackground(kBackground);
     stage_->setWindowSize(winW, winH);
@@ -127,7 +130,6 @@ bool AppShell::build(const AppPaths& paths, std::string* error) {
     loop_ = std::make_unique<rt::AppLoop>(*stage_, *sched_, *clock_);
     loop_->setWindow(window_.get());
     loop_->setSound(sound_.get());
-    http_ = std::make_unique<rt::CurlHttpClient>();
     loop_->setHttp(http_.get());
     return true;
 }
