@@ -26,7 +26,8 @@ void McTitle::layout() {
     double tw = t_txt->textWidth() + 10, th = std::max(40.0, t_txt->textHeight());
     t_txt->setBoxSize(tw, th);
     t_txt->setPosition(-tw / 2, 0);
-    double sw = st_txt->textWidth() + 10, sh = st_txt->textHeight();
+    if (subtitleWidth_ > 0) st_txt->setBoxSize(subtitleWidth_, st_txt->boxHeight());  // wraps at it
+    double sw = subtitleWidth_ > 0 ? subtitleWidth_ : st_txt->textWidth() + 10, sh = st_txt->textHeight();
     st_txt->setBoxSize(sw, sh);
     st_txt->setPosition(-sw / 2, th + 2);
     double h = th + 16 + (st_txt->visible() ? sh + 4 : 0);
@@ -54,6 +55,13 @@ void McTitle::setSubtitle(const std::string& s) {
     st_txt->setVisible(true);
     st_txt->setLetterSpacing(1);
     st_txt->setText(s);
+    layout();
+}
+
+void McTitle::setSubtitleWidth(double w) {
+    subtitleWidth_ = w;
+    st_txt->setMultiline(w > 0);
+    st_txt->setWordWrap(w > 0);
     layout();
 }
 

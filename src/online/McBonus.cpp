@@ -75,9 +75,7 @@ McBonus::McBonus(Main& m) : HasMain(&m), lng_(m.playerLng() == 1 ? 1 : 2) {
     mcTitle = std::make_shared<McTitle>();
     // the subtitle is a few lines of wrapped text on this panel
     mcTitle->st_txt->setSize(18);
-    mcTitle->st_txt->setMultiline(true);
-    mcTitle->st_txt->setWordWrap(true);
-    mcTitle->st_txt->setBoxSize(640, 40);
+    mcTitle->setSubtitleWidth(660);
     mcTitle->setTitle(lng_ == 1 ? "PUNKTY WSPARCIA" : "CREDIT POINTS");
     mcTitle->setSubtitle(subtitle(lng_, m.isWin));
     mcTitle->setY(20);

@@ -32,21 +32,22 @@ using Kind = GameResultRules::Kind;
 constexpr double kPlaceHeight = 100;
 
 // Hands holding the scarf up by its two ends, drawn in the scarf's own space (origin at its top
-// centre, 300 wide).
+// centre, 300 wide, 64 high): a fist outside each end, its fingers over the scarf's edge.
 std::shared_ptr<rt::Clip> makeFingers() {
     auto clip = std::make_shared<rt::Clip>();
     clip->setName("mcFingers");
     auto art = std::make_shared<rt::Shape>();
     auto& g = art->graphics();
+    const double half = McSzalik::kWidth / 2;
     for (double side : {-1.0, 1.0}) {
-        const double cx = side * 118;
+        const double outer = side * (half + 26), edge = side * half;
         g.lineStyle(2, 0x6B3F22, 1);
         g.beginFill(0xE8B48A, 1);
-        g.drawRoundRect(cx - 34, -40, 68, 34, 14);  // the back of the hand above the scarf's edge
+        g.drawRoundRect(std::min(outer, edge) - 4, 2, 34, 60, 14);  // the fist beside the end
         g.endFill();
         for (int i = 0; i < 4; ++i) {
             g.beginFill(0xF0C29B, 1);
-            g.drawRoundRect(cx - 32 + i * 16, -14, 15, 36, 7);  // the fingers over the scarf
+            g.drawRoundRect(side > 0 ? edge - 22 : edge - 12, 6 + i * 14, 34, 13, 6);  // fingers over the edge
             g.endFill();
         }
     }
