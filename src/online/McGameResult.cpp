@@ -71,10 +71,9 @@ McGameResult::McGameResult(Main& m) : HasMain(&m) {
     setName("gr_mc");
     setVisible(false);
 
-    // the blurred battle picture lies under everything; kept as a picture once its fade is over
+    // the blurred battle picture lies under everything
     auto battle = std::make_shared<rt::Clip>();
     battle->setName("mcBattle");
-    battle->setCacheAsBitmap(true);
     holder_ = std::make_shared<rt::Clip>();
     holder_->setName("holder");
     holder_->setMouseEnabled(false);
@@ -133,6 +132,7 @@ McGameResult::~McGameResult() {
     main->sched().unscheduleTarget(this);
     main->sched().killTweensOf(holder_.get());
     main->sched().killTweensOf(mcPlace.get());
+    if (picture_) main->sched().killTweensOf(picture_.get());
 }
 
 unsigned McGameResult::lng() const { return main->playerLng() == 1 ? 1 : 2; }
@@ -161,7 +161,7 @@ void McGameResult::show(const std::string& result, unsigned moraleStart, unsigne
         levelBefore_[0] < main->game_mc->enemyLevel && so->v4vc() < std::numeric_limits<unsigned>::max())
         so->setV4vc(so->v4vc() + 1);
 
-    if (main->sounds) main->sounds->audioSound(result);  // the jingles of "win" and "lose"
+    if (main->sounds && (result == "win" || result == "lose")) main->sounds->audioSound(result);  // jingles
 
     expToAdd_ = 0;
     if (kind != Kind::Private) {
@@ -189,20 +189,48 @@ void McGameResult::show(const std::string& result, unsigned moraleStart, unsigne
 
 void McGameResult::makeBattlePicture() {
     releaseBattlePicture();
-    auto data = rt::BitmapData::create(768, 1024 + 2 * static_cast<int>(kPictureOffset), 0xff000000);
-    if (main->game_mc) data->draw(*main->game_mc, 0, kPictureOffset, true);
-    picture_ = std::make_shared<rt::Bitmap>(data, true);
-    picture_->setName("picture");
-    holder_->addChild(picture_);
-    holder_->setPosition(0, -kPictureOffset);
     auto& s = main->sched();
     s.killTweensOf(holder_.get());
     holder_->clearFilters();
-    rt::tweenOf(s, *holder_, 1.0).delay(0.2).blur(20).brightness(0.6).saturation(0.1).ease(rt::Ease::Linear);
+    holder_->setPosition(0, -kPictureOffset);
+    auto sharp = rt::BitmapData::create(768, 1024 + 2 * static_cast<int>(kPictureOffset), 0xff000000);
+    if (main->game_mc) sharp->draw(*main->game_mc, 0, kPictureOffset, true);
+    sharpPicture_ = std::make_shared<rt::Bitmap>(sharp, true);
+    sharpPicture_->setName("sharp");
+    holder_->addChild(sharpPicture_);
+
+    // The blurred, darkened picture is made once, at half size (the blur leaves no detail that the
+    // full size would keep), and fades in over the sharp one: a blur of the whole stage made anew on
+    // every frame of the fade would cost far more than a frame has.
+    auto soft = rt::BitmapData::create(sharp->width() / 2, sharp->height() / 2, 0xff000000);
+    {
+        rt::Bitmap filtered(sharp, true);
+        filtered.setBlur(kBlur);
+        filtered.setColorAdjust(rt::ColorAdjust{0.0, kSaturation, kBrightness});
+        soft->draw(filtered, 0, 0, true, 0.5);
+    }
+    picture_ = std::make_shared<rt::Bitmap>(soft, true);
+    picture_->setName("picture");
+    picture_->setScale(2);
+    picture_->setAlpha(0);
+    holder_->addChild(picture_);
+    rt::tweenOf(s, *picture_, 1.0).delay(0.2).alpha(1).ease(rt::Ease::Linear).onComplete([this] {
+        releaseSharpPicture();  // one picture is kept while the screen shows
+    });
+}
+
+void McGameResult::releaseSharpPicture() {
+    if (!sharpPicture_) return;
+    if (sharpPicture_->data()) sharpPicture_->data()->dispose();
+    sharpPicture_->release();
+    sharpPicture_->removeFromParent();
+    sharpPicture_.reset();
 }
 
 void McGameResult::releaseBattlePicture() {
+    releaseSharpPicture();
     if (!picture_) return;
+    main->sched().killTweensOf(picture_.get());
     if (picture_->data()) picture_->data()->dispose();
     picture_->release();
     picture_->removeFromParent();
