@@ -15,14 +15,12 @@ public:
 
     void setTitle(const std::string& s);
     void setSubtitle(const std::string& s);
-    // A subtitle wider than `w` wraps at it (0: one line per "\n", the default).
-    void setSubtitleWidth(double w);
     void hideSubtitle();
     void show(int y = -9999);
     void hide();
+    static constexpr double kMaxSubtitleWidth = 700;
 
 private:
     void layout();
     std::shared_ptr<rt::Shape> ribbon_;
-    double subtitleWidth_ = 0;
 };
