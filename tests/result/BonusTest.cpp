@@ -8,6 +8,8 @@
 #include "mobile/GoogleAnalytics.hpp"
 #include "online/McBonus.hpp"
 
+#include "mobile/sim/SimDevice.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@ struct BonusClient : ResultClient {
         : ResultClient(ResultSetup{platform, lng}) {
         game().setVisible(false);
         Main& m = main();
+        if (m.device) m.device->ads.offersRewarded = false;  // no video is ever ready here
         creditBtn = std::make_shared<McBtn>(m.sched(), "mcBonusBtn", "Wsparcie", 1);
         back = std::make_shared<McBtn>(m.sched(), "mcBack", "", 3);
         bonus = std::make_shared<McBonus>(m);
@@ -70,7 +73,7 @@ TEST(CreditPoints, RatePaysFourOnceTwentySecondsAfterThePress) {
     c.click(*c.b().mcRate);
     c.advance(25);
     EXPECT_EQ(c.credits(), 4u);
-    const auto& ev = c.main().ga->events;
+    const auto& ev = c.client.analytics;
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "click:Bonus,Rate"), 3);
 }
 

@@ -54,8 +54,10 @@ TEST(ResultScreen, WhatADuelStoresAndSendsByResultAndKind) {
         EXPECT_EQ(r.last("endGame").get("gameResult"), c.result);
         EXPECT_EQ(r.last("endGame").get("expToAdd"), std::to_string(c.expToAdd));
         EXPECT_EQ(r.last("endGame").get("isLeague"), c.isLeague);
-        ASSERT_EQ(r.main().gs->scores.size(), 1u);
-        EXPECT_EQ(r.main().gs->scores.back(), c.exp + c.expToAdd) << "the total goes to the leaderboard";
+        ASSERT_TRUE(r.main().device);
+        const auto& submits = r.main().device->games.submits;
+        ASSERT_EQ(submits.size(), 1u);
+        EXPECT_EQ(submits.back().second, c.exp + c.expToAdd) << "the total goes to the leaderboard";
         EXPECT_FALSE(r.game().visible());
     }
 }
@@ -311,6 +313,6 @@ TEST(ResultScreen, ATallScreenAsksForTheBanner) {
         r.main().noScaleWidth = 540;
         r.main().noScaleHeight = tall ? 1200 : 720;
         r.showResult("lose");
-        EXPECT_EQ(r.main().adMob->bannerWanted, tall);
+        EXPECT_EQ(r.main().adMob->showBannerAfterInitialised, tall);
     }
 }

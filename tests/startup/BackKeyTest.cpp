@@ -48,6 +48,12 @@ struct Rule {
     std::function<bool(Main&)> acted;    // after one back key and 0.1 s
 };
 
+// The tutorial with its first step requested (its back button is offered from then on).
+void openTutorialStep(Main& m) {
+    m.tutorial_mc->show();
+    dynamic_cast<rt::VirtualClock&>(*m.env.clock).advance(0.6);
+}
+
 // A battle under way: the screen and its settings button shown, the battle not over.
 void battleRunning(Main& m) {
     m.game_mc->setVisible(true);
@@ -74,15 +80,18 @@ TEST(BackKey, PrecedenceTable) {
              m.home_mc->alpha_mc->setVisible(true);
          },
          [](Main& m) { return !m.home_mc->isMenuOpen() && m.info_mc->info.empty(); }},
-        {"3 tutorial with its back button",
+        {"3 tutorial with its back button: the step menu",
          [](Main& m) {
-             m.tutorial_mc->show(1);
+             openTutorialStep(m);
              m.decks_mc->setVisible(true);
          },
-         [](Main& m) { return !m.tutorial_mc->visible() && m.decks_mc->visible(); }},
+         [](Main& m) {
+             return m.tutorial_mc->visible() && m.tutorial_mc->mcBtnFinish->visible() &&
+                    !m.tutorial_mc->mcBack->visible() && m.decks_mc->visible();
+         }},
         {"3 tutorial without its back button falls through to the deck list",
          [](Main& m) {
-             m.tutorial_mc->show(1);
+             openTutorialStep(m);
              m.tutorial_mc->mcBack->setVisible(false);
              m.decks_mc->setVisible(true);
          },
