@@ -137,7 +137,10 @@ TEST(BackKey, PrecedenceTable) {
          },
          [](Main& m) { return !m.gameSettings_mc->visible() && m.game_mc->visible(); }},
         {"11 result screen with its back button",
-         [](Main& m) { m.gr_mc->show("win"); },
+         [](Main& m) {
+             m.gr_mc->show("win");
+             m.gr_mc->back_mc->setVisible(true);  // as its second step shows it
+         },
          [](Main& m) { return !m.gr_mc->visible() && m.home_mc->visible(); }},
         {"11 result screen without its back button",
          [](Main& m) {
