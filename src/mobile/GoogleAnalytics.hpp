@@ -8,6 +8,8 @@ class GoogleAnalytics {
 public:
     GoogleAnalytics() = default;
     void view(const std::string& label);
+    // placeholder until the device services land: a screen step ("ss:label")
+    void ss(const std::string& label) { events.push_back("ss:" + label); }
     void click(const std::string& action, const std::string& label);
     void other(const std::string& label);
     void exc(const std::string& label, bool isFatal = false);
