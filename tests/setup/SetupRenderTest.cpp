@@ -65,3 +65,26 @@ TEST_P(SetupRender, KeypadHostAndLeague) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SetupRender, ::testing::Values("pl", "en"));
+
+// A 9:16 phone: the rows take their other end of the layout rule.
+TEST(SetupRenderPhone, ChoiceSearchAndKeypad) {
+    auto setup = kvtest::setupClient("pl", "AND 13");
+    setup.screenWidth = 720;
+    setup.screenHeight = 1280;
+    SetupScreen s(setup);
+    EXPECT_EQ(s.ss().mcChoose->y(), 350);
+    EXPECT_EQ(s.ss().guest_mc->y(), 140);
+    auto shot = [&](const std::string& name) {
+        EXPECT_TRUE(s.client->stage.saveScreenshot(shotPath(s.client->dataDir, "setup-phone-" + name + ".png")));
+    };
+    s.advance(0.5);
+    shot("choice");
+    s.press(*s.ss().mcBtnQuickGame);
+    s.advance(2.0);
+    shot("search");
+    s.press(*s.ss().searchCancel);
+    s.press(*s.ss().mcBtnJoin);
+    s.keys("12");
+    s.advance(0.2);
+    shot("keypad");
+}
