@@ -202,6 +202,50 @@ TEST(QuickSearch, OpponentFoundThenVersusThenBattle) {
     EXPECT_FALSE(ss.imgAttack->isLoaded) << "the pictures are released at hide";
 }
 
+TEST(QuickSearch, StatusSetsCancelTitleAndTheOpponentFoundClip) {
+    struct Case {
+        const char* status;
+        bool searchCancel, leagueCancel;
+        bool finding;  // the "finding" title, else the "opponent found" one
+        bool found;    // the opponent-found clip runs
+    } cases[] = {
+        {"search", true, false, true, false},          {"hWait", true, true, true, false},
+        {"quit", false, false, true, false},           {"gJoin", false, false, false, true},
+        {"hReady", false, false, false, true},         {"gReady", false, false, false, true},
+        {"searchLeague66", false, true, false, false}, {"leagueStop", false, false, false, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.status);
+        SetupScreen s;
+        s.press(*s.ss().mcBtnQuickGame);
+        s.ss().setStatus(k.status);
+        EXPECT_EQ(s.ss().searchCancel->visible(), k.searchCancel);
+        EXPECT_EQ(s.ss().league_mc->mcBtnCancel->visible(), k.leagueCancel);
+        EXPECT_EQ(s.title(*s.ss().searchTitle), k.finding ? "Wyszukiwanie przeciwnika..." : "O chyba jest tu jakiś cwaniak!");
+        EXPECT_EQ(s.ss().mcCwaniak->visible(), k.found);
+    }
+    // a private game's pairing never shows the clip: its views are not the quick search's
+    SetupScreen s;
+    s.press(*s.ss().mcBtnCreate);
+    s.ss().setStatus("hReady");
+    EXPECT_FALSE(s.ss().mcCwaniak->visible());
+}
+
+TEST(QuickSearch, VersusWithoutItsPicturesStillLeadsToTheBattle) {
+    auto setup = kvtest::setupClient();
+    setup.manualPictures = true;  // no picture ever arrives
+    SetupScreen s(setup);
+    s.press(*s.ss().mcBtnQuickGame);
+    s.advance(1.0);
+    s.answer("createConnection", {{"status", "hReady"}, {"gameId", 3}, {"myTurn", "true"}});
+    ASSERT_TRUE(s.client->runUntil([&] { return s.ss().isVsShown(); }, 6.0, 0.01));
+    EXPECT_FALSE(s.ss().imgAttack->visible()) << "a picture still on its way is left out, not shown unplaced";
+    EXPECT_FALSE(s.ss().imgLeft->visible());
+    s.advance(4.05);
+    EXPECT_FALSE(s.ss().visible());
+    EXPECT_TRUE(s.main().game_mc->visible());
+}
+
 TEST(QuickSearch, APairingAsALeagueGameStopsTheCarousel) {
     SetupScreen s;
     s.press(*s.ss().mcBtnQuickGame);
@@ -372,14 +416,25 @@ TEST(Host, CodesThatAreNoGameCodeAreNotShown) {
     }
 }
 
-TEST(Host, ARestartOfTheHostsWaitIsAQuickSearchNotAJoin) {
-    SetupScreen s;
-    s.press(*s.ss().mcBtnCreate);
-    s.advance(1.0);
-    s.answer("createConnection", {{"status", "hWait"}, {"privNr", 4321}});
-    s.advance(5.0);
-    s.answer("createConnection", {{"status", "search"}});
-    EXPECT_EQ(shown(s.ss()), "search carousel tips");
-    s.advance(1.0);
-    EXPECT_EQ(s.lastField("createConnection", "joinPrivNr"), "0") << "the host never joins its own code";
+TEST(Restart, ASearchRestartIsAQuickSearchUnlessItRepeatsAJoinAttempt) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<McBtn> McSS::*button;
+        json reply;  // what the server said before it restarted the search
+    } cases[] = {
+        {"the host's own code", &McSS::mcBtnCreate, {{"status", "hWait"}, {"privNr", 4321}}},
+        {"a game kind the server gave", &McSS::mcBtnQuickGame, {{"status", "gJoin"}, {"privNr", 33}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetupScreen s;
+        s.press(*(s.ss().*k.button));
+        s.advance(1.0);
+        s.answer("createConnection", k.reply);
+        s.advance(5.0);
+        s.answer("createConnection", {{"status", "search"}});
+        EXPECT_EQ(shown(s.ss()), "search carousel tips");
+        s.advance(1.0);
+        EXPECT_EQ(s.lastField("createConnection", "joinPrivNr"), "0") << "no code of its own to join";
+    }
 }
