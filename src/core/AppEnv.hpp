@@ -44,4 +44,6 @@ struct AppEnv {
     std::function<void(const std::string&)> setWindowTitle;
     std::function<void(const std::string&)> openUrl;  // opens an address in the browser
     std::function<void(const std::string&)> setClipboard;  // puts plain text on the clipboard
+    // Receives each analytics call as "operation:arguments" (tests); the app gives none.
+    std::function<void(const std::string&)> analyticsSink;
 };

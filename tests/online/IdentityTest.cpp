@@ -74,7 +74,9 @@ TEST(IdentityCheck, RepliesTable) {
         EXPECT_EQ(c.sf().isCheckedID, k.checked) << k.what;
         EXPECT_EQ(c.so().exp(), k.exp) << k.what;
         EXPECT_EQ(c.so().v4vc(), k.credits) << k.what;
-        if (!k.checked) EXPECT_EQ(c.so().sId(), "clear") << k.what;
+        if (!k.checked) {
+            EXPECT_EQ(c.so().sId(), "clear") << k.what;
+        }
         EXPECT_EQ(c.client.exitCalls, 0) << k.what;
     }
 }

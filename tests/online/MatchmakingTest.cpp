@@ -257,6 +257,8 @@ TEST(Rematch, StartsTheNextDuelWithFreshNumbersAndNoOldPendingActions) {
     c.advance(10);
     for (size_t i = 0; i < c.http().requests().size(); ++i) {
         const auto& r = c.http().requests()[i];
-        if (r.script() == "saveAction" && r.get("gameId") == "90") EXPECT_NE(r.get("userData"), "M,1,2");
+        if (r.script() == "saveAction" && r.get("gameId") == "90") {
+            EXPECT_NE(r.get("userData"), "M,1,2");
+        }
     }
 }

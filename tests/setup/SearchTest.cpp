@@ -5,6 +5,7 @@
 #include "battle/McGame.hpp"
 #include "core/McExtImg.hpp"
 #include "mobile/ShareIt.hpp"
+#include "mobile/sim/SimDevice.hpp"
 #include "online/McGameHost.hpp"
 #include "online/McGameLeague.hpp"
 #include "runtime/Scheduler.hpp"
@@ -367,6 +368,7 @@ TEST(Host, CodeViewAndSendByPlatform) {
         {"WIN 10", "pl", "Kopiuj"},
         {"IOS 17", "en", "Copy"},
         {"AND 13", "en", "Send code"},
+        {"AND 13", "pl", "Wyślij kod"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.platform);
@@ -392,9 +394,12 @@ TEST(Host, CodeViewAndSendByPlatform) {
         }
         s.press(*h.mcBtnSend);
         if (std::string(k.platform).rfind("AND", 0) == 0) {
-            ASSERT_EQ(s.main().share->shared.size(), 1u);
-            EXPECT_EQ(s.main().share->shared[0].second, "Play with me in TOLVO. My code to the private game: 4321");
-            EXPECT_EQ(s.main().share->shared[0].first, "Zagraj ze mną w KOLVENĘ. Mój kod do prywatnej gry: 4321");
+            // the share sheet takes the text of the device's language
+            ASSERT_TRUE(s.main().device);
+            const std::string text = std::string(k.lang) == "pl" ? "Zagraj ze mną w KOLVENĘ. Mój kod do prywatnej gry: 4321"
+                                                                 : "Play with me in TOLVO. My code to the private game: 4321";
+            EXPECT_EQ(s.main().device->share.shared, std::vector<std::string>{text});
+            EXPECT_TRUE(clip.empty());
         } else {
             EXPECT_EQ(clip, (std::vector<std::string>{"", "4321"}));
             EXPECT_EQ(s.toast(), std::string(k.lang) == "pl" ? "Kod został skopiowany do schowka."
