@@ -1,8 +1,8 @@
 #pragma once
 // A relay on loopback between the clients and the game server that mistreats the traffic on a
 // seeded schedule: it drops requests (never forwarded), drops replies (forwarded, the answer lost),
-// sends requests twice, answers with an older reply of the same script instead of the fresh one,
-// and delays replies. Every fault is one the clients must survive without losing an action.
+// sends requests twice, answers with an older reply of the same script to the same player instead
+// of the fresh one, and delays replies. Every fault is one the clients must survive without losing an action.
 #include <httplib.h>
 
 #include <atomic>
@@ -78,7 +78,8 @@ private:
         std::string body = res->body;
         {
             std::lock_guard l(m_);
-            std::string& old = lastReply_[q.path];
+            // an older answer to this player: another player's would carry another one's duel
+            std::string& old = lastReply_[q.path + "|" + q.get_param_value("sId")];
             if (f == Fault::Stale && !old.empty()) {
                 ++counts_.staleReplies;
                 std::swap(body, old);

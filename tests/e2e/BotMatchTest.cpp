@@ -1,0 +1,163 @@
+// Whole matches between two clients through the game server over real HTTP, played by the bot on
+// both sides through the pointer: the boards mirror each other at every quiet point and the two
+// results agree; then results, ranking places and a rematch. The same through a relay that drops,
+// repeats, delays and answers stale, and across a server killed in mid-battle.
+#include "E2EFixture.hpp"
+#include "FaultRelay.hpp"
+#include "HttpDuel.hpp"
+
+#include "support/BotMatch.hpp"
+
+#include "home/McHome.hpp"
+
+#include "SqliteStore.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+using kvtest::E2EMatch;
+using kvtest::E2EPlayer;
+using kvtest::HttpDuel;
+
+namespace {
+
+// A bot match of HTTP clients bounded in virtual time (the game) and in real time (each wait).
+constexpr double kMaxMatch = 2400;
+constexpr double kRealPerWait = 60;
+// Bot seed of the matches in CI: each gives a short match (more in bench_e2e).
+constexpr uint64_t kSeed = 3;
+
+class E2EBotMatch : public E2EMatch {
+protected:
+    HttpDuel& table() {
+        if (!table_)
+            table_ = std::make_unique<HttpDuel>(clock, a, b, [this](const std::function<bool()>& c, double s) {
+                return run(c, s, kRealPerWait);
+            });
+        return *table_;
+    }
+
+    // Both players with full decks and counted game random numbers, paired by a quick search and
+    // through the set-up on their screens to the first turn.
+    void toFirstTurn(uint64_t seed) {
+        uint64_t deckSeed = seed * 1000;
+        for (E2EPlayer* p : {&a, &b}) HttpDuel::giveBattleDecks(p->main(), deckSeed);
+        table().countDraws(seed * 7 + 3, seed * 7 + 5);
+        // the players leave the home screen for the search (its tap prompt blinks no more)
+        for (E2EPlayer* p : {&a, &b}) p->main().home_mc->hide();
+        a.gc().searchGame();
+        b.gc().searchGame();
+        ASSERT_TRUE(run([this] { return inDuel(a) && inDuel(b); }, 60)) << server->log();
+        ASSERT_TRUE(table().pressThroughSetUp(true, 200)) << server->log() << table().log();
+    }
+
+    // Plays on to the end of the battle (or where `stop` holds) and checks the boards on the way.
+    kvtest::MatchResult playOn(kvtest::DuelBot& bot, const std::function<bool()>& stop = nullptr) {
+        const kvtest::MatchResult m = kvtest::playMatch(table(), bot, kMaxMatch, stop);
+        EXPECT_EQ(m.diff, "") << table().log();
+        std::printf("%u actions, %u turns, %u quiet points, %.0f s, %s/%s\n", bot.stats.actions,
+                    bot.stats.turnsEnded, m.quietPoints, m.seconds, m.resultA.c_str(), m.resultB.c_str());
+        return m;
+    }
+
+    // The match is over on both sides with results that agree; every action of each side is
+    // stored on the server as it was sent, in its order, and the other side took in each of them
+    // up to its own game end.
+    void expectEnded(const kvtest::MatchResult& m, const std::filesystem::path& database) {
+        EXPECT_TRUE(m.over) << table().log();
+        EXPECT_TRUE(kvtest::resultsAgree(m.resultA, m.resultB)) << m.resultA << " / " << m.resultB;
+        EXPECT_TRUE(run([this] { return a.sf().actionsToSave.empty() && b.sf().actionsToSave.empty(); }, 30));
+        kvserver::SqliteStore store(database.string());
+        for (auto [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+            const auto stored = store.actionsFrom(from->gc().gameId(), from->so().sId(), 1, 100000, 1 << 22);
+            EXPECT_EQ(stored, from->gc().sentTexts());
+            EXPECT_LE(to->gc().actionNrEnemy, from->gc().actionNrMy);
+            EXPECT_GE(to->gc().actionNrEnemy + 2, from->gc().actionNrMy) << "only the last steps of a game end";
+        }
+    }
+
+    std::unique_ptr<HttpDuel> table_;
+};
+
+TEST_F(E2EBotMatch, WholeMatchMirroredThenResultsAndRematch) {
+    startBoth();
+    toFirstTurn(kSeed);
+    kvtest::DuelBot bot(table(), kSeed * 31);
+    const kvtest::MatchResult m = playOn(bot);
+    expectEnded(m, dir / "server.db");
+    ASSERT_TRUE(m.over);
+    EXPECT_GT(bot.stats.actions, 10u);
+    EXPECT_EQ(table().drawsA.offTurn + table().drawsB.offTurn, 0u);
+
+    // each side reports its own result and reads its ranking place
+    const unsigned duel = a.gc().gameId();
+    a.sf().endGame(m.resultA, m.resultA == "win" ? 20 : 5);
+    b.sf().endGame(m.resultB, m.resultB == "win" ? 20 : 5);
+    ASSERT_TRUE(run([this] { return a.main().gr_mc->place > 0 && b.main().gr_mc->place > 0; }, 10))
+        << server->log();
+
+    // both ask for a rematch: a new duel, set up again on the screens, whose turns go on mirrored
+    a.sf().rematchAsk();
+    b.sf().rematchAsk();
+    ASSERT_TRUE(run([&] { return a.gc().gameId() != duel && b.gc().gameId() != duel && inDuel(a) && inDuel(b); }, 30))
+        << server->log();
+    EXPECT_EQ(a.gc().gameId(), b.gc().gameId());
+    ASSERT_TRUE(table().pressThroughSetUp(true, 200)) << server->log();
+    EXPECT_EQ(a.gc().sentActions.front().rfind("#1=am,", 0), 0u);
+    kvtest::DuelBot again(table(), kSeed * 37);
+    playOn(again, [&again] { return again.stats.turnsEnded >= 4; });
+    EXPECT_FALSE(a.game().isGameOver);
+    EXPECT_GE(again.stats.turnsEnded, 4u);
+}
+
+TEST_F(E2EBotMatch, WholeMatchThroughAFaultyRelay) {
+    kvtest::FaultRelay relay(11, 0.25);
+    // the server names the relay as the base address of its scripts, so every request passes it
+    server = std::make_unique<kvtest::ServerProcess>((dir / "relayed.db").string(), (dir / "server.log").string(),
+                                                     std::vector<std::string>{"--base", relay.baseAddress()});
+    ASSERT_GT(server->start(), 0) << server->log();
+    relay.setTarget(server->port());
+    useAddress(relay.baseAddress());
+    startBoth();
+    toFirstTurn(kSeed);
+    kvtest::DuelBot bot(table(), kSeed * 31);
+    const kvtest::MatchResult m = playOn(bot);
+    expectEnded(m, dir / "relayed.db");
+    const auto c = relay.counts();
+    EXPECT_GT(c.droppedRequests, 0u);
+    EXPECT_GT(c.droppedReplies, 0u);
+    EXPECT_GT(c.duplicated, 0u);
+    EXPECT_GT(c.staleReplies, 0u);
+    EXPECT_GT(c.delayed, 0u);
+    std::printf("relay: %u forwarded, %u requests dropped, %u replies dropped, %u duplicated, %u stale, %u delayed\n",
+                c.forwarded, c.droppedRequests, c.droppedReplies, c.duplicated, c.staleReplies, c.delayed);
+}
+
+TEST_F(E2EBotMatch, ServerKilledInMidBattleLosesNoAction) {
+    startBoth();
+    toFirstTurn(kSeed);
+    kvtest::DuelBot bot(table(), kSeed * 31);
+    // a few turns in, at a quiet point, the server dies; the side on turn plays on meanwhile
+    playOn(bot, [&bot] { return bot.stats.turnsEnded >= 3; });
+    ASSERT_FALSE(a.game().isGameOver);
+    const int port = server->port();
+    EXPECT_EQ(server->kill(SIGKILL), 128 + SIGKILL);
+    auto pending = [this] { return !a.sf().actionsToSave.empty() || !b.sf().actionsToSave.empty(); };
+    for (int i = 0; i < 10 && !pending(); ++i) {
+        bot.step();
+        run(pending, 3);
+    }
+    ASSERT_TRUE(pending());
+    const unsigned sentBefore = a.gc().actionNrMy + b.gc().actionNrMy;
+    // it stays away for a while: what is not confirmed is resent into the void
+    runFor(4);
+    EXPECT_FALSE(table().transportIdle()) << "an unconfirmed action is no quiet point";
+    ASSERT_EQ(server->start(port), port) << server->log();
+    const kvtest::MatchResult m = playOn(bot);
+    expectEnded(m, dir / "server.db");
+    EXPECT_GT(a.gc().actionNrMy + b.gc().actionNrMy, sentBefore);
+}
+
+}  // namespace
