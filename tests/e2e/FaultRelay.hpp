@@ -23,6 +23,7 @@ public:
 
     // The server's port is set later (the server must name the relay as its base address).
     FaultRelay(unsigned seed, double faultShare) : rng_(seed), share_(faultShare) {
+        srv_.set_tcp_nodelay(true);  // no wait for the peer's delayed acknowledgement on each reply
         srv_.Post(R"(/(.*))", [this](const httplib::Request& q, httplib::Response& r) { relay(q, r); });
         port_ = srv_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { srv_.listen_after_bind(); });
@@ -62,6 +63,7 @@ private:
             return;
         }
         httplib::Client cli("127.0.0.1", target_.load());
+        cli.set_tcp_nodelay(true);
         cli.set_connection_timeout(2, 0);
         cli.set_read_timeout(5, 0);
         const std::string type = q.get_header_value("Content-Type");
