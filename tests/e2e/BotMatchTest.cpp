@@ -8,8 +8,6 @@
 
 #include "support/BotMatch.hpp"
 
-#include "home/McHome.hpp"
-
 #include "SqliteStore.hpp"
 
 #include <gtest/gtest.h>
@@ -32,26 +30,10 @@ constexpr uint64_t kSeed = 3;
 class E2EBotMatch : public E2EMatch {
 protected:
     HttpDuel& table() {
-        if (!table_)
-            table_ = std::make_unique<HttpDuel>(clock, a, b, [this](const std::function<bool()>& c, double s) {
-                return run(c, s, kRealPerWait);
-            });
+        if (!table_) table_ = std::make_unique<HttpDuel>(*this, kRealPerWait);
         return *table_;
     }
-
-    // Both players with full decks and counted game random numbers, paired by a quick search and
-    // through the set-up on their screens to the first turn.
-    void toFirstTurn(uint64_t seed) {
-        uint64_t deckSeed = seed * 1000;
-        for (E2EPlayer* p : {&a, &b}) HttpDuel::giveBattleDecks(p->main(), deckSeed);
-        table().countDraws(seed * 7 + 3, seed * 7 + 5);
-        // the players leave the home screen for the search (its tap prompt blinks no more)
-        for (E2EPlayer* p : {&a, &b}) p->main().home_mc->hide();
-        a.gc().searchGame();
-        b.gc().searchGame();
-        ASSERT_TRUE(run([this] { return inDuel(a) && inDuel(b); }, 60)) << server->log();
-        ASSERT_TRUE(table().pressThroughSetUp(true, 200)) << server->log() << table().log();
-    }
+    void toFirstTurn(uint64_t seed) { ASSERT_TRUE(table().toFirstTurn(seed)) << server->log() << table().log(); }
 
     // Plays on to the end of the battle (or where `stop` holds) and checks the boards on the way.
     kvtest::MatchResult playOn(kvtest::DuelBot& bot, const std::function<bool()>& stop = nullptr) {
@@ -86,7 +68,7 @@ TEST_F(E2EBotMatch, WholeMatchMirroredThenResultsAndRematch) {
     toFirstTurn(kSeed);
     kvtest::DuelBot bot(table(), kSeed * 31);
     const kvtest::MatchResult m = playOn(bot);
-    expectEnded(m, dir / "server.db");
+    expectEnded(m, database());
     ASSERT_TRUE(m.over);
     EXPECT_GT(bot.stats.actions, 10u);
     EXPECT_EQ(table().drawsA.offTurn + table().drawsB.offTurn, 0u);
@@ -114,17 +96,14 @@ TEST_F(E2EBotMatch, WholeMatchMirroredThenResultsAndRematch) {
 
 TEST_F(E2EBotMatch, WholeMatchThroughAFaultyRelay) {
     kvtest::FaultRelay relay(11, 0.25);
-    // the server names the relay as the base address of its scripts, so every request passes it
-    server = std::make_unique<kvtest::ServerProcess>((dir / "relayed.db").string(), (dir / "server.log").string(),
-                                                     std::vector<std::string>{"--base", relay.baseAddress()});
-    ASSERT_GT(server->start(), 0) << server->log();
-    relay.setTarget(server->port());
-    useAddress(relay.baseAddress());
+    const int port = reopenBehind(relay.baseAddress());
+    ASSERT_GT(port, 0) << server->log();
+    relay.setTarget(port);
     startBoth();
     toFirstTurn(kSeed);
     kvtest::DuelBot bot(table(), kSeed * 31);
     const kvtest::MatchResult m = playOn(bot);
-    expectEnded(m, dir / "relayed.db");
+    expectEnded(m, relayedDatabase());
     const auto c = relay.counts();
     EXPECT_GT(c.droppedRequests, 0u);
     EXPECT_GT(c.droppedReplies, 0u);
@@ -156,7 +135,7 @@ TEST_F(E2EBotMatch, ServerKilledInMidBattleLosesNoAction) {
     EXPECT_FALSE(table().transportIdle()) << "an unconfirmed action is no quiet point";
     ASSERT_EQ(server->start(port), port) << server->log();
     const kvtest::MatchResult m = playOn(bot);
-    expectEnded(m, dir / "server.db");
+    expectEnded(m, database());
     EXPECT_GT(a.gc().actionNrMy + b.gc().actionNrMy, sentBefore);
 }
 

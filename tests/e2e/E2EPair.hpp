@@ -55,7 +55,7 @@ public:
     // The server (with `serverArgs`) and both clients, which talk to it directly. False when the
     // server did not start.
     bool open(std::vector<std::string> serverArgs = {}) {
-        server = std::make_unique<ServerProcess>((dir / "server.db").string(), (dir / "server.log").string(),
+        server = std::make_unique<ServerProcess>(database().string(), (dir / "server.log").string(),
                                                  std::move(serverArgs));
         if (server->start() <= 0) return false;
         for (E2EPlayer* p : {&a, &b}) {
@@ -68,6 +68,19 @@ public:
         }
         return true;
     }
+    // A fresh server (database "relayed.db") behind a relay at `relayBase`: it names the relay as
+    // the base address of its scripts, and both clients talk to the relay, so every request passes
+    // it. Returns the server's port for the relay to forward to, or -1.
+    int reopenBehind(const std::string& relayBase) {
+        server = std::make_unique<ServerProcess>(relayedDatabase().string(), (dir / "server.log").string(),
+                                                 std::vector<std::string>{"--base", relayBase});
+        const int port = server->start();
+        useAddress(relayBase);
+        return port;
+    }
+    std::filesystem::path database() const { return dir / "server.db"; }
+    std::filesystem::path relayedDatabase() const { return dir / "relayed.db"; }
+
     // Both clients talk to `base` instead of the server itself (call before startBoth).
     void useAddress(const std::string& base) {
         for (E2EPlayer* p : {&a, &b}) p->client->config.set(CONST::kServerAddressKey, base);

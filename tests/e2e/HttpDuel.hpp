@@ -6,22 +6,25 @@
 
 #include "support/DuelTable.hpp"
 
+#include "home/McHome.hpp"
+
 #include <functional>
+#include <iostream>
 #include <string>
 
 namespace kvtest {
 
 class HttpDuel : public DuelTable {
 public:
-    using Runner = std::function<bool(const std::function<bool()>&, double)>;
+    // Every wait is bounded by `realPerWait` seconds of real time as well.
+    HttpDuel(E2EPair& pair, double realPerWait) : DuelTable(pair.clock), pair_(pair), realPerWait_(realPerWait) {}
 
-    HttpDuel(rt::VirtualClock& clock, E2EPlayer& a, E2EPlayer& b, Runner run)
-        : DuelTable(clock), a_(a), b_(b), run_(std::move(run)) {}
-
-    TestClient& sideA() override { return *a_.client; }
-    TestClient& sideB() override { return *b_.client; }
-    bool transportIdle() override { return delivered(a_, b_) && delivered(b_, a_); }
-    bool waitFor(const std::function<bool()>& cond, double maxSeconds) override { return run_(cond, maxSeconds); }
+    TestClient& sideA() override { return *pair_.a.client; }
+    TestClient& sideB() override { return *pair_.b.client; }
+    bool transportIdle() override { return delivered(pair_.a, pair_.b) && delivered(pair_.b, pair_.a); }
+    bool waitFor(const std::function<bool()>& cond, double maxSeconds) override {
+        return pair_.run(cond, maxSeconds, realPerWait_);
+    }
 
     // Every own action of `from` is confirmed by the server, and `to` has accepted all of them and
     // replayed the last.
@@ -30,19 +33,37 @@ public:
                to.gc().actionsEnemy_array.empty();
     }
 
+    // Both started players with full decks and counted game random numbers, paired by a quick
+    // search and through the set-up on their screens to the first turn.
+    bool toFirstTurn(uint64_t seed) {
+        E2EPlayer& a = pair_.a;
+        E2EPlayer& b = pair_.b;
+        uint64_t deckSeed = seed * 1000;
+        for (E2EPlayer* p : {&a, &b}) giveBattleDecks(p->main(), deckSeed);
+        countDraws(seed * 7 + 3, seed * 7 + 5);
+        // the players leave the home screen for the search (its tap prompt blinks no more)
+        for (E2EPlayer* p : {&a, &b}) p->main().home_mc->hide();
+        a.gc().searchGame();
+        b.gc().searchGame();
+        if (!waitFor([&] { return E2EPair::inDuel(a) && E2EPair::inDuel(b); }, 60)) {
+            std::cerr << "no duel: " << pair_.server->log() << "\n";
+            return false;
+        }
+        return pressThroughSetUp(true, 200);
+    }
+
     // What travelled, for the report of a failed match.
     std::string log() const {
         std::string s = "A sent:";
-        for (auto& t : a_.gc().sentActions) s += " " + t;
+        for (auto& t : pair_.a.gc().sentActions) s += " " + t;
         s += "\nB sent:";
-        for (auto& t : b_.gc().sentActions) s += " " + t;
+        for (auto& t : pair_.b.gc().sentActions) s += " " + t;
         return s;
     }
 
 private:
-    E2EPlayer& a_;
-    E2EPlayer& b_;
-    Runner run_;
+    E2EPair& pair_;
+    double realPerWait_;
 };
 
 }  // namespace kvtest
