@@ -40,9 +40,11 @@ public:
         return counts_;
     }
     // From now on everything passes untouched.
-    void calm() {
+    void calm() { setShare(0); }
+    // From now on this share of the requests meets a fault.
+    void setShare(double faultShare) {
         std::lock_guard l(m_);
-        share_ = 0;
+        share_ = faultShare;
     }
 
 private:
