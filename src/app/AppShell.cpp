@@ -15,6 +15,7 @@
 #include "runtime/SdlWindow.hpp"
 #include "runtime/SoundBackend.hpp"
 #include "runtime/Stage.hpp"
+#include "runtime/UrlOpener.hpp"
 
 #include <SDL.h>
 
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -33,10 +35,6 @@ std::string platformText(const std::string& platform) {
     if (platform == "and") return "AND 13";
     if (platform == "ios") return "IOS 17";
     return "WIN 10";
-}
-
-bool isWebAddress(const std::string& url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
 }  // namespace
@@ -110,7 +108,10 @@ bool AppShell::build(const AppPaths& paths, std::string* error) {
     }
     sched_ = std::make_unique<rt::Scheduler>(*clock_);
     files_ = std::make_unique<rt::DiskFileLoader>(*sched_, paths.assetDir);
-    pictures_ = std::make_unique<rt::FilePictureLoader>(*files_, *sched_);
+    http_ = std::make_unique<rt::CurlHttpClient>();
+    auto pictures = std::make_unique<rt::FilePictureLoader>(*files_, *sched_);
+    pictures->setRemote(http_.get());  // avatars by address; the client's address rule holds
+    pictures_ = std::move(pictures);
     stage_ = std::make_shared<rt::Stage>();
     stage_->setBackground(kBackground);
     stage_->setWindowSize(winW, winH);
@@ -129,7 +130,6 @@ bool AppShell::build(const AppPaths& paths, std::string* error) {
     loop_ = std::make_unique<rt::AppLoop>(*stage_, *sched_, *clock_);
     loop_->setWindow(window_.get());
     loop_->setSound(sound_.get());
-    http_ = std::make_unique<rt::CurlHttpClient>();
     loop_->setHttp(http_.get());
     return true;
 }
@@ -161,9 +161,9 @@ AppEnv AppShell::env() {
         rt::SdlWindow* w = window_.get();
         e.placeWindow = [w](double x, double y, double width, double height) { w->place(x, y, width, height); };
         e.setWindowTitle = [w](const std::string& title) { w->setTitle(title); };
-        e.openUrl = [](const std::string& url) {
-            if (isWebAddress(url) && SDL_OpenURL(url.c_str()) != 0)
-                std::fprintf(stderr, "kolvena: cannot open %s: %s\n", url.c_str(), SDL_GetError());
+        auto opener = std::make_shared<rt::SpawnUrlOpener>();
+        e.openUrl = [opener](const std::string& url) {
+            if (!opener->open(url)) std::fprintf(stderr, "kolvena: cannot open %s\n", url.c_str());
         };
     } else {
         rt::Stage* s = stage_.get();
@@ -171,7 +171,7 @@ AppEnv AppShell::env() {
             s->setWindowSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
         };
         e.openUrl = [](const std::string& url) {
-            if (isWebAddress(url)) std::printf("kolvena: would open %s\n", url.c_str());
+            if (rt::UrlOpener::isWebAddress(url)) std::printf("kolvena: would open %s\n", url.c_str());
         };
     }
     return e;

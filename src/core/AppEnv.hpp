@@ -43,4 +43,6 @@ struct AppEnv {
     // Names the desktop window (absent headless and in tests).
     std::function<void(const std::string&)> setWindowTitle;
     std::function<void(const std::string&)> openUrl;  // opens an address in the browser
+    // Receives each analytics call as "operation:arguments" (tests); the app gives none.
+    std::function<void(const std::string&)> analyticsSink;
 };

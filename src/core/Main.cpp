@@ -1,4 +1,5 @@
 #include "core/Main.hpp"
+#include "mobile/sim/SimDevice.hpp"
 
 #include "battle/McGame.hpp"
 #include "battle/McGameSettings.hpp"
@@ -75,6 +76,7 @@ Main::Main(AppEnv e, Options opt) : env(std::move(e)), p_(std::make_unique<Priva
     if (!isWin) {
         p_->keepAwake = true;
         p_->lifecycle = true;
+        if (env.sched) device = std::make_shared<sim::SimDevice>(*env.sched, env.stage, env.dataDir, isIOS);
     }
     // keys: the back key goes to backPress, the system's own handling suppressed
     subscribeKeys();
@@ -193,7 +195,7 @@ void Main::runStep(unsigned step) {
         break;
     case 6:
         rb = std::make_shared<RateBox>(*this);
-        ga = std::make_shared<GoogleAnalytics>();
+        ga = std::make_shared<GoogleAnalytics>(env.analyticsSink);
         sounds = std::make_shared<Sounds>(*this);
         continueAfter(kAfterSounds);
         break;

@@ -38,6 +38,9 @@ class McDesc;
 class McSS;
 class McToast;
 class McWarning;
+namespace sim {
+class SimDevice;
+}
 
 // The application object: the root clip of one client. It owns every service and screen (built
 // once by the start-up chain and kept for the run) and the device facts.
@@ -51,6 +54,9 @@ public:
     ~Main() override;
 
     AppEnv env;  // runtime services and device facts of this client
+    // The phone's device services (the phone variants only; null on the desktop). Declared before the
+    // services so that it outlives them.
+    std::shared_ptr<sim::SimDevice> device;
 
     // Services (shared_ptr so that this header needs no complete types)
     std::shared_ptr<CONST> constants;  // settings and rule tables of this client

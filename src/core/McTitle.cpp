@@ -3,6 +3,11 @@
 #include <algorithm>
 
 namespace {
+// Room for the title between the back buttons at the screen's corners (the header is centred on
+// the screen); a longer title is set smaller instead of running under them.
+constexpr double kTitleRoom = 560;
+constexpr double kTitleSize = 42;
+
 rt::TextFormat titleFormat(double size, uint32_t color, bool bold) {
     return rt::TextFormat{}.withSize(size).withColor(color).withBold(bold).withAlign(rt::TextAlign::Center)
         .withLetterSpacing(1);
@@ -14,7 +19,7 @@ McTitle::McTitle() {
     ribbon_ = std::make_shared<rt::Shape>();
     ribbon_->setMouseEnabled(false);
     addChild(ribbon_);
-    t_txt = rt::TextField::make("t_txt", titleFormat(42, 0xffffff, true));
+    t_txt = rt::TextField::make("t_txt", titleFormat(kTitleSize, 0xffffff, true));
     addChild(t_txt);
     st_txt = rt::TextField::make("st_txt", titleFormat(22, 0xf2d98a, false));
     st_txt->setVisible(false);
@@ -23,6 +28,10 @@ McTitle::McTitle() {
 }
 
 void McTitle::layout() {
+    t_txt->setSize(kTitleSize);
+    // widths do not scale exactly with the size (spacing, hinting): a few steps settle it
+    for (int i = 0; i < 4 && t_txt->textWidth() > kTitleRoom && t_txt->format().size > 20; ++i)
+        t_txt->setSize(std::max(20.0, t_txt->format().size * kTitleRoom / t_txt->textWidth() - 0.5));
     double tw = t_txt->textWidth() + 10, th = std::max(40.0, t_txt->textHeight());
     t_txt->setBoxSize(tw, th);
     t_txt->setPosition(-tw / 2, 0);

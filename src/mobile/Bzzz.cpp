@@ -2,10 +2,21 @@
 
 #include "core/Main.hpp"
 #include "core/SO.hpp"
+#include "mobile/sim/SimDevice.hpp"
 
-Bzzz::Bzzz(Main& m) : main(m), canVibrate(!m.isWin) {}
+#include <cmath>
+
+Bzzz::Bzzz(Main& main) : m(main) {
+    sim::SimDevice* d = m.device.get();
+    if (d && d->vibrator.available) {
+        isSupported = true;
+        service_ = &d->vibrator;
+    }
+}
+
+long Bzzz::durationMs(double length) { return std::lround(length < 1 ? length * 1000.0 : length); }
 
 void Bzzz::vib(double length) {
-    if (!canVibrate || !main.so || !main.so->isVibes()) return;
-    vibrationsMs.push_back(length < 1 ? length * 1000.0 : length);
+    if (!isSupported || !m.so || !m.so->isVibes()) return;
+    service_->vibrate(durationMs(length));
 }

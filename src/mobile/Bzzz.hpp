@@ -1,15 +1,21 @@
 #pragma once
-#include <vector>
 
 class Main;
+namespace sim {
+struct SimVibrator;
+}
 
-// Vibration. On the desktop the device cannot vibrate; the phone variants record each vibration.
+// Short vibrations, only where the device has a vibrator and the player switched them on.
 class Bzzz {
 public:
-    explicit Bzzz(Main& m);
-    Main& main;
-    bool canVibrate = false;
+    explicit Bzzz(Main& main);
+    Main& m;
+    bool isSupported = false;
     // `length` in seconds when below 1, else in milliseconds.
     void vib(double length = 50);
-    std::vector<double> vibrationsMs;  // what the phone stand-in was asked to vibrate
+    // The duration vib(length) asks for, in milliseconds.
+    static long durationMs(double length);
+
+private:
+    sim::SimVibrator* service_ = nullptr;
 };

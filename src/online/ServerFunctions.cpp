@@ -60,11 +60,14 @@ void ServerFunctions::requestLoader(const std::string& name, Fields fields) {
         base + name + ".php", fields,
         [this, alive, name](int httpStatus, const std::string& body) {
             if (alive.expired()) return;
+            if (name == kRematchAsk) rematchAskOpen_ = false;
             if (httpStatus / 100 != 2) serverErrorHandler(name, "HTTP status " + std::to_string(httpStatus));
             else resultHandler(body);
         },
         [this, alive, name](const std::string& why) {
-            if (!alive.expired()) serverErrorHandler(name, why);
+            if (alive.expired()) return;
+            if (name == kRematchAsk) rematchAskOpen_ = false;
+            serverErrorHandler(name, why);
         });
 }
 
@@ -114,7 +117,7 @@ void ServerFunctions::resultHandler(const std::string& body) {
     } else if (token == "sendGCMDeviceID") {
         if (main.so) main.so->setIsResourcesGCM(true);
     } else if (token == "endGame") {
-        if (main.gr_mc && main.gr_mc->visible()) main.gr_mc->showPlace(reply->number("place"));
+        endGameReply(*reply);
     } else if (token == "rematchAsk") {
         rematchAskReply(*reply);
     } else if (token == "restoreData") {

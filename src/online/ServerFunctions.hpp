@@ -97,6 +97,10 @@ private:
     void checkSIDReply(const ServerReply& r);
     void restoreReply(const ServerReply& r);
     void rematchAskReply(const ServerReply& r);
+    void endGameReply(const ServerReply& r);
+    void rematchAskTick();
+    void postRematchAsk();
+    bool rematchAskOpen_ = false;  // a rematchAsk is on its way (no reply or failure yet)
     void saveActionReply(const ServerReply& r);
     void toast(const std::string& text);
 

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <mutex>
@@ -87,6 +88,15 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 void CurlHttpClient::post(const std::string& url, const FormFields& fields, Reply reply, Fail fail) {
+    const std::string form = encodeForm(fields);
+    start(url, &form, limits_.maxBodyBytes, std::move(reply), std::move(fail));
+}
+
+void CurlHttpClient::get(const std::string& url, size_t maxBytes, Reply reply, Fail fail) {
+    start(url, nullptr, std::min(maxBytes, limits_.maxBodyBytes), std::move(reply), std::move(fail));
+}
+
+void CurlHttpClient::start(const std::string& url, const std::string* form, size_t maxBody, Reply reply, Fail fail) {
     std::string why = HttpAddress::problem(url);
     if (why.empty() && transfers_.size() >= limits_.maxInFlight) why = "too many requests under way";
     CURL* easy = why.empty() ? curl_easy_init() : nullptr;
@@ -98,12 +108,14 @@ void CurlHttpClient::post(const std::string& url, const FormFields& fields, Repl
     auto t = std::make_unique<Transfer>();
     t->easy = easy;
     t->url = url;
-    t->maxBody = limits_.maxBodyBytes;
+    t->maxBody = maxBody;
     t->reply = std::move(reply);
     t->fail = std::move(fail);
-    const std::string form = encodeForm(fields);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.c_str());
+    if (form)
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form->c_str());
+    else
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

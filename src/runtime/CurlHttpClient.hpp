@@ -9,7 +9,7 @@
 
 namespace rt {
 
-// HTTP client on libcurl's multi interface. `post` only queues the transfer; `pump`, called once per
+// HTTP client on libcurl's multi interface. `post` and `get` only queue the transfer; `pump`, called once per
 // frame, moves every transfer on without blocking and delivers finished ones on the calling thread.
 // Requests follow the address rule of HttpAddress (refused ones fail at the next pump), HTTPS checks
 // the certificate and the host name, redirects are not followed, every transfer has a connect and a
@@ -29,6 +29,8 @@ public:
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     void post(const std::string& url, const FormFields& fields, Reply reply, Fail fail) override;
+    // A GET whose body is bounded by the smaller of `maxBytes` and the client's own bound.
+    void get(const std::string& url, size_t maxBytes, Reply reply, Fail fail) override;
     void pump() override;
 
     size_t inFlight() const { return transfers_.size(); }
@@ -39,6 +41,8 @@ public:
 
 private:
     struct Transfer;
+    // Starts a transfer: a POST of `form`, or a GET when `form` is null.
+    void start(const std::string& url, const std::string* form, size_t maxBody, Reply reply, Fail fail);
     void finish(void* easy, int curlCode);
 
     Limits limits_;

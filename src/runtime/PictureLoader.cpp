@@ -1,5 +1,6 @@
 #include "runtime/PictureLoader.hpp"
 
+#include "runtime/HttpClient.hpp"
 #include "runtime/Scheduler.hpp"
 
 namespace rt {
@@ -10,6 +11,10 @@ bool FilePictureLoader::isRemote(const std::string& p) {
 
 void FilePictureLoader::load(const std::string& pathOrUrl, Loaded ok, Failed fail) {
     std::weak_ptr<int> alive = alive_;
+    if (isRemote(pathOrUrl) && http_) {
+        loadRemote(pathOrUrl, std::move(ok), std::move(fail));
+        return;
+    }
     if (isRemote(pathOrUrl)) {
         auto refuse = [alive, fail = std::move(fail)] {
             if (!alive.expired() && fail) fail("remote pictures are not available");
@@ -27,6 +32,28 @@ void FilePictureLoader::load(const std::string& pathOrUrl, Loaded ok, Failed fai
             BitmapDataPtr pic = BitmapData::decode(bytes);
             if (!pic) {
                 if (fail) fail("not a picture: " + pathOrUrl);
+                return;
+            }
+            if (ok) ok(std::move(pic));
+        },
+        [alive, fail](const std::string& reason) {
+            if (!alive.expired() && fail) fail(reason);
+        });
+}
+
+void FilePictureLoader::loadRemote(const std::string& url, Loaded ok, Failed fail) {
+    std::weak_ptr<int> alive = alive_;
+    http_->get(
+        url, maxRemoteBytes_,
+        [alive, url, ok, fail](int status, const std::string& body) {
+            if (alive.expired()) return;
+            if (status != 200) {
+                if (fail) fail("picture " + url + " answered " + std::to_string(status));
+                return;
+            }
+            BitmapDataPtr pic = BitmapData::decode(Bytes(body.begin(), body.end()));
+            if (!pic) {
+                if (fail) fail("not a picture: " + url);
                 return;
             }
             if (ok) ok(std::move(pic));

@@ -21,19 +21,29 @@ public:
 };
 
 class Scheduler;
+class HttpClient;
 
-// Packaged pictures through a FileLoader, decoded with SDL2_image. Remote addresses fail until an
-// HTTP picture source is given (on the next turn when a scheduler is given, else inside load()).
+// Packaged pictures through a FileLoader, decoded with SDL2_image. Remote addresses are fetched with
+// a GET through the given HTTP client (its address rule holds), their bodies bounded; without a
+// client they fail (on the next turn when a scheduler is given, else inside load()).
 class FilePictureLoader final : public PictureLoader {
 public:
+    static constexpr size_t kMaxRemoteBytes = 1u << 20;
     explicit FilePictureLoader(FileLoader& files) : files_(files) {}
     FilePictureLoader(FileLoader& files, Scheduler& sched) : files_(files), sched_(&sched) {}
+    void setRemote(HttpClient* http, size_t maxBytes = kMaxRemoteBytes) {
+        http_ = http;
+        maxRemoteBytes_ = maxBytes;
+    }
     void load(const std::string& pathOrUrl, Loaded ok, Failed fail) override;
     static bool isRemote(const std::string& pathOrUrl);
 
 private:
+    void loadRemote(const std::string& url, Loaded ok, Failed fail);
     FileLoader& files_;
     Scheduler* sched_ = nullptr;
+    HttpClient* http_ = nullptr;
+    size_t maxRemoteBytes_ = kMaxRemoteBytes;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -74,8 +74,7 @@ public:
     std::vector<std::string> sent() const { return b.sent(); }
     std::vector<std::string> sentWith(const std::string& prefix) const { return b.sentWith(prefix); }
     size_t unlocks(const std::string& key) {
-        const auto& u = main().gs->unlocked;
-        return static_cast<size_t>(std::count(u.begin(), u.end(), key));
+        return unlockCalls(main(), key);
     }
     void advance(double s) { b.advance(s); }
 

@@ -1,6 +1,7 @@
 // Card effects (`special`) and traps: each effect on a small board, on the acting device and on the
 // replaying one, whose mirrored board must end the same without drawing a random number; the
 // effects that decide at random, through scripted draws; and the timings that matter.
+#include "mobile/sim/SimDevice.hpp"
 #include "BoardFixture.hpp"
 
 #include "battle/McTime.hpp"
@@ -484,7 +485,7 @@ TEST(CardEffects, TrapSpringsUnderADungPieceAndVibratesForOwnPiecesOnly) {
     auto e = c.put("a6", 6, true);
     c.game().special("a6", e.get());
     EXPECT_EQ(c.at(6)->health(), 1u);
-    const auto& vibes = c.main().bzzz->vibrationsMs;
+    const auto& vibes = c.main().device->vibrator.durationsMs;
     EXPECT_EQ(std::count(vibes.begin(), vibes.end(), 200.0), 1);
 }
 

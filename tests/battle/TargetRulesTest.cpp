@@ -1,5 +1,6 @@
 // The legal-target rules: a board, a dragged piece or hand-card token in a targeting mode, the
 // pointer over a field -> the fields lit with their frames and the field recorded for the drop.
+#include "mobile/sim/SimDevice.hpp"
 #include "BattleFixture.hpp"
 
 #include "mobile/Bzzz.hpp"
@@ -297,8 +298,9 @@ TEST_F(HandCardTargets, BadCopAndTrashLightNothing) {
 
 TEST_F(HandCardTargets, OverThePileTheCardWillBeDeleted) {
     clearBoard();
+    // a phone's vibrator under the desktop board
+    b.main().device = std::make_shared<sim::SimDevice>(b.client.sched, &b.client.stage, "", false);
     b.main().bzzz = std::make_shared<Bzzz>(b.main());
-    b.main().bzzz->canVibrate = true;
     b.main().so->setIsVibes(true);
     auto t = token("a6", -1);
     t->setPosition(g().finish_mc->x() + 10, g().finish_mc->y() + 10);
@@ -306,7 +308,7 @@ TEST_F(HandCardTargets, OverThePileTheCardWillBeDeleted) {
     g().showFields("put", *t);
     EXPECT_EQ(g().finish_mc->getTrash(), 2u);
     EXPECT_EQ(b.toast(), "The card will be deleted!");
-    EXPECT_EQ(b.main().bzzz->vibrationsMs.size(), 2u);  // once per move over the pile
+    EXPECT_EQ(b.main().device->vibrator.durationsMs.size(), 2u);  // once per move over the pile
     b.advance(0.3);
     EXPECT_DOUBLE_EQ(t->scaleX(), 0.5);
     t->setPosition(384, 900);

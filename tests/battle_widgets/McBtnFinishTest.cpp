@@ -60,7 +60,7 @@ TEST(McBtnFinish, DoubleTapEndsTheTurnOnce) {
         c.frames(1.0);
         EXPECT_EQ(c.plays("select"), 1);
         EXPECT_EQ(c.events("endTurn:by press,16"), 1u);
-        EXPECT_EQ(c.vibrations(), std::vector<double>{50});
+        EXPECT_EQ(c.vibrations(), std::vector<long>{50});
         EXPECT_EQ(c.finish().status, "inactive");
     }
 }
@@ -89,7 +89,7 @@ TEST(McBtnFinish, TimeOutEndsTheTurnWithoutSoundOrAction) {
     EXPECT_EQ(c.events("endTurn:time out,0"), 1u);
     EXPECT_EQ(c.plays("select"), 0);
     EXPECT_FALSE(c.timer().isAnyAction());
-    EXPECT_EQ(c.vibrations(), std::vector<double>{50});
+    EXPECT_EQ(c.vibrations(), std::vector<long>{50});
     EXPECT_TRUE(c.game().mcDisable->visible());
     EXPECT_NEAR(c.game().mcDisable->remaining(), 0.8, 0.06);
     EXPECT_TRUE(c.finish().isTurnEnding());

@@ -1,6 +1,7 @@
 #pragma once
 // A client with the battle screen and its widgets, on the virtual clock: the core services, the
 // catalogue, the duel engine's stand-in, vibration, analytics and toasts.
+#include "mobile/sim/SimDevice.hpp"
 #include "support/BattleServices.hpp"
 
 #include "battle/McBtnFinish.hpp"
@@ -64,13 +65,13 @@ public:
         return static_cast<size_t>(std::count(s.begin(), s.end(), text));
     }
     size_t events(const std::string& e) const {
-        const auto& v = client.main->ga->events;
+        const auto& v = client.analytics;
         return static_cast<size_t>(std::count(v.begin(), v.end(), e));
     }
     int plays(const std::string& effect) const {
         return client.plays(Sounds::builtinPath(*Sounds::effectSymbol(effect)));
     }
-    const std::vector<double>& vibrations() const { return client.main->bzzz->vibrationsMs; }
+    const std::vector<long>& vibrations() const { return client.main->device->vibrator.durationsMs; }
 
     std::shared_ptr<McMini> put(const std::string& id, unsigned i, bool enemy = false) {
         return putPiece(main(), id, i, enemy);

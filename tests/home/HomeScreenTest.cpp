@@ -1,3 +1,4 @@
+#include "mobile/sim/SimDevice.hpp"
 #include "HomeFixture.hpp"
 
 #include "core/McBtn.hpp"
@@ -76,11 +77,11 @@ TEST_F(HomeScreen, StartEndsBareAndTheMenuGrows) {
 
 TEST_F(HomeScreen, SignInOnlyAtTheFirstOpening) {
     openMenu();
-    EXPECT_EQ(main().gs->signIns, 1u);
+    EXPECT_EQ(main().device->games.signInRequests, 1u);
     EXPECT_TRUE(so().trySignIn());
     tapLayer();
     openMenu();
-    EXPECT_EQ(main().gs->signIns, 1u);
+    EXPECT_EQ(main().device->games.signInRequests, 1u);
 }
 
 TEST_F(HomeScreen, GateTestsTheFlagsAtThePress) {

@@ -1,3 +1,4 @@
+#include "mobile/sim/SimDevice.hpp"
 #include "HomeFixture.hpp"
 
 #include "battle/McGame.hpp"
@@ -91,10 +92,10 @@ TEST_F(Settings, SamplesAtHomeAndInBattle) {
             EXPECT_EQ(playsSince(c.sample) > 0, !inBattle) << "row " << c.row << (inBattle ? " in battle" : " at home");
         }
         // vibration on any screen
-        const size_t before = main().bzzz->vibrationsMs.size();
+        const size_t before = main().device->vibrator.durationsMs.size();
         panel().setOption(4, true);
-        ASSERT_EQ(main().bzzz->vibrationsMs.size(), before + 1);
-        EXPECT_DOUBLE_EQ(main().bzzz->vibrationsMs.back(), 400);
+        ASSERT_EQ(main().device->vibrator.durationsMs.size(), before + 1);
+        EXPECT_DOUBLE_EQ(main().device->vibrator.durationsMs.back(), 400);
     }
     main().game_mc->setVisible(false);
     main().home_mc->setVisible(true);

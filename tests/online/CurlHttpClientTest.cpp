@@ -1,6 +1,9 @@
 // The libcurl client against a small HTTP server on a free loopback port (in this process): fields
 // arrive exactly as sent, replies and statuses come back through pump(), and the bounds hold.
+#include "runtime/BitmapData.hpp"
 #include "runtime/CurlHttpClient.hpp"
+#include "runtime/FileLoader.hpp"
+#include "runtime/PictureLoader.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -36,6 +39,15 @@ public:
         srv.Post("/slow", [](const httplib::Request&, httplib::Response& r) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             r.set_content("late", "text/plain");
+        });
+        srv.Get("/avatar.png", [](const httplib::Request&, httplib::Response& r) {
+            auto pic = rt::BitmapData::create(3, 2, 0xFF336699);
+            const rt::Bytes png = pic->encodePng();
+            r.set_content(std::string(png.begin(), png.end()), "image/png");
+        });
+        srv.Get("/text.png", [](const httplib::Request&, httplib::Response& r) { r.set_content("no picture", "text/plain"); });
+        srv.Get("/huge.png", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(std::string(40000, 'x'), "image/png");
         });
         port = srv.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { srv.listen_after_bind(); });
@@ -184,4 +196,53 @@ TEST(CurlHttpClient, ACallbackMayPostAgain) {
     ASSERT_TRUE(pumpUntil(c, first));
     ASSERT_TRUE(pumpUntil(c, second));
     EXPECT_EQ(second.body, "n=2");
+}
+
+// Remote pictures (avatars by address) come through the client's GET with a bounded body; anything
+// that is not a picture, too large, not found or off the address rule fails once, never decodes.
+TEST(CurlHttpClient, RemotePicturesLoadThroughGetWithTheirBound) {
+    LoopbackServer s;
+    rt::CurlHttpClient c;
+    rt::TestFileLoader files;
+    rt::FilePictureLoader pictures(files);
+    pictures.setRemote(&c, 32 * 1024);
+
+    struct Case {
+        std::string url;
+        bool loads;
+    };
+    const Case cases[] = {
+        {s.url("/avatar.png"), true},
+        {s.url("/text.png"), false},
+        {s.url("/huge.png"), false},
+        {s.url("/missing.png"), false},
+        {"http://avatars.example/a.png", false},  // plain HTTP off this machine
+    };
+    for (const Case& k : cases) {
+        int outcomes = 0;
+        rt::BitmapDataPtr got;
+        std::string why;
+        pictures.load(
+            k.url,
+            [&](rt::BitmapDataPtr p) {
+                ++outcomes;
+                got = std::move(p);
+            },
+            [&](const std::string& w) {
+                ++outcomes;
+                why = w;
+            });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (outcomes == 0 && std::chrono::steady_clock::now() < end) {
+            c.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < 5; ++i) c.pump();
+        EXPECT_EQ(outcomes, 1) << k.url;
+        EXPECT_EQ(got != nullptr, k.loads) << k.url << ": " << why;
+        if (got) {
+            EXPECT_EQ(got->width(), 3);
+            EXPECT_EQ(got->pixel(1, 1), 0xFF336699u);
+        }
+    }
 }

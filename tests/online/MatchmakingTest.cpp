@@ -1,7 +1,9 @@
 // Matchmaking: the search and its poll, the reply statuses, the duel start and the rematch start.
 #include "OnlineFixture.hpp"
 
+#include "core/McBtn.hpp"
 #include "core/McExtImg.hpp"
+#include "online/McGameResult.hpp"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +234,8 @@ TEST(Rematch, StartsTheNextDuelWithFreshNumbersAndNoOldPendingActions) {
     c.gc().addEnemyActions(1, "am,66,y");
     c.game().gameOver(true);
     c.main().gr_mc->show("win");
-    c.sf().rematchAsk();
+    c.advance(1.2);
+    c.client.press(*c.main().gr_mc->mcRematch);
     c.answer("rematchAsk", {{"rematchGameId", 90}, {"answer", "yes"}, {"status", "hReady"}, {"privNr", 0},
                             {"myTurn", "false"}});
     EXPECT_EQ(c.gc().gameId(), 90u);
@@ -253,6 +256,8 @@ TEST(Rematch, StartsTheNextDuelWithFreshNumbersAndNoOldPendingActions) {
     c.advance(10);
     for (size_t i = 0; i < c.http().requests().size(); ++i) {
         const auto& r = c.http().requests()[i];
-        if (r.script() == "saveAction" && r.get("gameId") == "90") EXPECT_NE(r.get("userData"), "M,1,2");
+        if (r.script() == "saveAction" && r.get("gameId") == "90") {
+            EXPECT_NE(r.get("userData"), "M,1,2");
+        }
     }
 }

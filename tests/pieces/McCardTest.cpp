@@ -230,7 +230,7 @@ TEST(McDescTest, ShowsWhenComposedAndHidesAtTheRelease) {
     EXPECT_NEAR(d.card->scaleX(), 0.9, 1e-9);
     c.client.advance(0.2);
     EXPECT_NEAR(d.card->scaleX(), 1.0, 1e-9);
-    EXPECT_EQ(c.main().ga->events.back(), "mini:Desc in game,c3");
+    EXPECT_EQ(c.client.analytics.back(), "mini:Desc in game,c3");
     c.client.stage.pointerUp(10, 10);  // a release anywhere
     EXPECT_FALSE(d.visible());
     // a tap on the popup hides it too
@@ -259,5 +259,5 @@ TEST(McDescTest, TheDeckEditorNeverShowsAWeapon) {
     deliver(c, "d1");
     EXPECT_TRUE(d.visible());
     EXPECT_EQ(d.card->mcMiniW->currentFrame(), WeaponBadge::kNone);
-    EXPECT_EQ(c.main().ga->events.back(), "mini:Desc in edit,d1");
+    EXPECT_EQ(c.client.analytics.back(), "mini:Desc in edit,d1");
 }

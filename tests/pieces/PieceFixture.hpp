@@ -55,8 +55,7 @@ public:
             std::count_if(e.begin(), e.end(), [&](const auto& q) { return q.what == "load" && q.path == path; }));
     }
     size_t unlocks(const std::string& key) const {
-        const auto& u = client.main->gs->unlocked;
-        return static_cast<size_t>(std::count(u.begin(), u.end(), key));
+        return unlockCalls(*client.main, key);
     }
 
     TestClient client;

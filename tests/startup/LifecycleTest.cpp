@@ -74,11 +74,11 @@ TEST(Lifecycle, AfterStepTenTheBackgroundQuitComesAfter150Seconds) {
         Main& m = c.start();
         m.onActivate();
         ASSERT_TRUE(c.runUntil([&] { return m.initStep == 10; }, 15));
-        EXPECT_TRUE(m.adMob->bannerVisible);
+        EXPECT_TRUE(m.adMob->isBannerVisible());
         m.onDeactivate();
         EXPECT_FALSE(m.isActive);
         EXPECT_TRUE(m.isRunInBg());
-        EXPECT_FALSE(m.adMob->bannerVisible);
+        EXPECT_FALSE(m.adMob->isBannerVisible());
         EXPECT_EQ(c.stage.frameRate(), 5);
         EXPECT_TRUE(m.sounds->isMusicFading());  // the home screen is up: its music fades
         c.advance(149.9);
@@ -97,13 +97,12 @@ TEST(Lifecycle, ComingBackCancelsTheQuitAndLeavesTheMusicSilent) {
     m.onDeactivate();
     c.advance(100);
     const int plays = musicPlays(c);
-    m.onActivate();
-    c.advance(0.01);  // the next banner loads
+    m.onActivate();  // asks for the banner while not yet active: the wish waits for the next load
     EXPECT_TRUE(m.isActive);
     EXPECT_FALSE(m.isRunInBg());
     EXPECT_EQ(c.stage.frameRate(), 40);
-    EXPECT_TRUE(m.adMob->bannerVisible);
-    EXPECT_NE(std::find(m.ga->events.begin(), m.ga->events.end(), "other:Back from deactivate"), m.ga->events.end());
+    EXPECT_TRUE(c.runUntil([&] { return m.adMob->isBannerVisible(); }, 61, 0.5));
+    EXPECT_NE(std::find(c.analytics.begin(), c.analytics.end(), "other:Back from deactivate"), c.analytics.end());
     c.advance(100);  // past the 150 s of the first deactivation
     EXPECT_EQ(c.exitCalls, 0);
     EXPECT_EQ(musicPlays(c), plays);
@@ -117,12 +116,12 @@ TEST(Lifecycle, ARepeatedActivationChangesNothing) {
     ASSERT_TRUE(c.runUntil([&] { return m.initStep == 10; }, 15));
     m.setFPS("low");
     m.adMob->hideBanner();
-    const size_t events = m.ga->events.size();
+    const size_t events = c.analytics.size();
     m.onActivate();
     EXPECT_EQ(c.stage.frameRate(), 5);
-    EXPECT_FALSE(m.adMob->bannerVisible);
-    EXPECT_FALSE(m.adMob->bannerWanted);
-    EXPECT_EQ(m.ga->events.size(), events);
+    EXPECT_FALSE(m.adMob->isBannerVisible());
+    EXPECT_FALSE(m.adMob->showBannerAfterInitialised);
+    EXPECT_EQ(c.analytics.size(), events);
 }
 
 TEST(Lifecycle, TheLeagueWaitKeepsFiveFramesAfterActivationOnlyWhileItShows) {
@@ -152,9 +151,8 @@ TEST(Lifecycle, BannerWaitsForTheAppToBeInFront) {
     c.seedAcceptedWarning();
     Main& m = c.start();  // never activated: step 10 asks for the banner while inactive
     ASSERT_TRUE(c.runUntil([&] { return m.initStep == 10; }, 15));
-    EXPECT_TRUE(m.adMob->bannerWanted);
-    EXPECT_FALSE(m.adMob->bannerVisible);
+    EXPECT_TRUE(m.adMob->showBannerAfterInitialised);
+    EXPECT_FALSE(m.adMob->isBannerVisible());
     m.onActivate();
-    c.advance(0.01);
-    EXPECT_TRUE(m.adMob->bannerVisible);
+    EXPECT_TRUE(c.runUntil([&] { return m.adMob->isBannerVisible(); }, 61, 0.5)) << "shows at the next completed load";
 }

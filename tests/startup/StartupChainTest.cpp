@@ -85,7 +85,7 @@ TEST(StartupChain, AcceptedWarningGoesStraightOnAndStepTenFollowsTheIntro) {
     ASSERT_TRUE(c.runUntil([&] { return m.initStep == 10; }, McHome::kPictureWait + McHome::kIntroFade + 0.2));
     EXPECT_NE(m.pm, nullptr);
     EXPECT_NE(m.gs, nullptr);
-    EXPECT_TRUE(m.adMob->bannerWanted);
+    EXPECT_TRUE(m.adMob->showBannerAfterInitialised);
     EXPECT_EQ(c.exitCalls, 0);
 }
 

@@ -10,17 +10,26 @@
 #include "core/Jux.hpp"
 #include "core/McToast.hpp"
 #include "mobile/MobileGameServices.hpp"
+#include "mobile/sim/SimDevice.hpp"
 #include "online/GameConnect.hpp"
 #include "online/McGameResult.hpp"
 #include "pieces/McField.hpp"
 #include "pieces/McMini.hpp"
 #include "tutorial/McTutorial.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace kvtest {
+
+// How often the game asked the phone's game service to unlock the achievement of `key`.
+inline size_t unlockCalls(const Main& m, const std::string& key) {
+    if (!m.device) return 0;
+    const auto& u = m.device->games.unlockRequests;
+    return static_cast<size_t>(std::count(u.begin(), u.end(), std::string(MobileGameServices::achievementId(key))));
+}
 
 // Settings of a client that speaks the player's language.
 inline ClientSetup clientSetupFor(const std::string& platform, bool manualPictures, unsigned lng) {
@@ -40,6 +49,7 @@ inline Main& addGameServices(TestClient& c, unsigned lng, uint64_t seed) {
     m.constants = std::make_shared<CONST>(&c.config, *m.jux);
     m.appXML = std::make_shared<AppXML>(m);
     c.advance(0.01);
+    if (m.device) m.device->games.setSignedIn(true);  // a player the phone remembers
     m.gs = std::make_shared<MobileGameServices>(m);
     m.gr_mc = std::make_shared<McGameResult>(m);
     m.gameConnect = std::make_shared<GameConnect>(m);

@@ -114,6 +114,7 @@ public:
         e.placeWindow = [this](double x, double y, double w, double h) { placements.push_back({x, y, w, h}); };
         e.openUrl = [this](const std::string& u) { openedUrls.push_back(u); };
         e.setWindowTitle = [this](const std::string& t) { windowTitles.push_back(t); };
+        e.analyticsSink = [this](const std::string& ev) { analytics.push_back(ev); };
         return e;
     }
 
@@ -172,7 +173,7 @@ public:
         main->cc = keys.store;
         main->ccNew = keys.server;
         main->so = std::make_shared<SO>(*main);
-        main->ga = std::make_shared<GoogleAnalytics>();
+        main->ga = std::make_shared<GoogleAnalytics>(main->env.analyticsSink);
         main->sounds = std::make_shared<Sounds>(*main);
         clock.advance(0.01);
         return *main;
@@ -236,6 +237,7 @@ public:
     int exitCalls = 0;
     int restartCalls = 0;
     std::vector<std::string> openedUrls;
+    std::vector<std::string> analytics;  // every analytics call, "operation:arguments"
     std::vector<std::string> windowTitles;
     struct Placement { double x, y, w, h; };
     std::vector<Placement> placements;

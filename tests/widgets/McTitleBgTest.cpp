@@ -25,6 +25,17 @@ TEST(Title, ShowKeepsOrMovesAndTheSubtitleCentresOnItsText) {
     EXPECT_FALSE(t.st_txt->visible());
 }
 
+// A title too long for the room between the corner back buttons is set smaller, never under them;
+// a short one keeps its size, also after a long one.
+TEST(Title, ALongTitleShrinksToStayClearOfTheCornerButtons) {
+    McTitle t;
+    t.setTitle("Stwórz niepowtarzalny szalik!");
+    EXPECT_LT(t.t_txt->format().size, 42);
+    EXPECT_LE(t.t_txt->textWidth(), 560 + 1);
+    t.setTitle("Talie");
+    EXPECT_DOUBLE_EQ(t.t_txt->format().size, 42);
+}
+
 TEST(Background, ShowsAtTheTopOfTheVisibleAreaUpTo260Higher) {
     struct Row { int heightMod; double dif169, y; };
     for (const Row& r : {Row{0, 0.1878, -257.0}, Row{171, 0.0003, -171.4}, Row{0, 0.095, -130}, Row{225, 0, -225},

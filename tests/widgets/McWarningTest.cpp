@@ -28,8 +28,8 @@ McWarning& warningOf(TestClient& c) {
     return *c.main->warning_mc;
 }
 
-bool reported(const Main& m, const std::string& ev) {
-    return m.ga && std::find(m.ga->events.begin(), m.ga->events.end(), ev) != m.ga->events.end();
+bool reported(const TestClient& c, const std::string& ev) {
+    return std::find(c.analytics.begin(), c.analytics.end(), ev) != c.analytics.end();
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ TEST(Warning, LanguageSwitchStoresAtOnceAndRelabelsWithoutASecondSound) {
     Main& m = *c.main;
     c.press(*w.mcBtnLng1);  // a click: press and release
     EXPECT_EQ(m.so->lng(), 1u);
-    EXPECT_TRUE(reported(m, "click:warning,polish"));
+    EXPECT_TRUE(reported(c, "click:warning,polish"));
     EXPECT_EQ(w.text_txt->text(), McWarning::textFor(1));
     EXPECT_EQ(w.text_txt->text().rfind("Do prawidłowego działania gry potrzebne\n", 0), 0u);
     EXPECT_DOUBLE_EQ(w.mcBtnLng1->alpha(), 1.0);
@@ -105,7 +105,7 @@ TEST(Warning, ChoiceWithoutAcceptShowsTheWarningAgainInThatLanguage) {
     c.press(*w.mcBtnLng2);
     c.press(*w.mcBtnWarningQuit);
     EXPECT_EQ(c.exitCalls, 1);
-    EXPECT_TRUE(reported(*c.main, "click:warning,disagreement"));
+    EXPECT_TRUE(reported(c, "click:warning,disagreement"));
 
     ClientSetup again = onDevice("pl");
     again.dataDir = c.dataDir;
