@@ -8,6 +8,9 @@
 
 #include "support/BotMatch.hpp"
 
+#include "core/McBtn.hpp"
+#include "online/McGameResult.hpp"
+
 #include "SqliteStore.hpp"
 
 #include <gtest/gtest.h>
@@ -74,6 +77,7 @@ protected:
 TEST_F(E2EBotMatch, WholeMatchMirroredThenResultsAndRematch) {
     startBoth();
     toFirstTurn(kSeed);
+    const unsigned expBefore[] = {a.so().exp(), b.so().exp()};
     kvtest::DuelBot bot(table(), kSeed * 31);
     const kvtest::MatchResult m = playOn(bot);
     expectEnded(m, database());
@@ -81,18 +85,40 @@ TEST_F(E2EBotMatch, WholeMatchMirroredThenResultsAndRematch) {
     EXPECT_GT(bot.stats.actions, 10u);
     EXPECT_EQ(table().drawsA.offTurn + table().drawsB.offTurn, 0u);
 
-    // each side reports its own result and reads its ranking place
+    // both result screens: the duel's experience in the store, the counters of what died on both
+    // boards agreeing, and the ranking place the server gives for the result each screen reported
     const unsigned duel = a.gc().gameId();
-    a.sf().endGame(m.resultA, m.resultA == "win" ? 20 : 5);
-    b.sf().endGame(m.resultB, m.resultB == "win" ? 20 : 5);
-    ASSERT_TRUE(run([this] { return a.main().gr_mc->place > 0 && b.main().gr_mc->place > 0; }, 10))
+    McGameResult& ra = *a.main().gr_mc;
+    McGameResult& rb = *b.main().gr_mc;
+    ASSERT_TRUE(run([&] { return ra.place > 0 && rb.place > 0 && ra.back_mc->visible() && rb.back_mc->visible(); }, 20))
         << server->log();
+    EXPECT_EQ(ra.gameResult, m.resultA);
+    EXPECT_EQ(rb.gameResult, m.resultB);
+    EXPECT_GT(ra.expAdded(), 0u);
+    EXPECT_GT(rb.expAdded(), 0u);
+    EXPECT_EQ(a.so().exp(), expBefore[0] + ra.expAdded());
+    EXPECT_EQ(b.so().exp(), expBefore[1] + rb.expAdded());
+    EXPECT_EQ(ra.kill, rb.dead);
+    EXPECT_EQ(ra.dead, rb.kill);
+    EXPECT_GT(ra.points + rb.points, 0u);
+    EXPECT_GT(ra.damage + rb.damage, 0u);
+    // two players on this server, each ranked when its result arrived: the one with more
+    // experience is first
+    for (McGameResult* r : {&ra, &rb}) EXPECT_TRUE(r->place == 1 || r->place == 2) << r->place;
+    if (a.so().exp() > b.so().exp()) EXPECT_EQ(ra.place, 1u);
+    if (b.so().exp() > a.so().exp()) EXPECT_EQ(rb.place, 1u);
+    EXPECT_EQ((m.resultA == "win" ? a : b).so().win(), 1u);
+    EXPECT_EQ((m.resultA == "win" ? b : a).so().lose(), 1u);
 
-    // both ask for a rematch: a new duel, set up again on the screens, whose turns go on mirrored
-    a.sf().rematchAsk();
-    b.sf().rematchAsk();
+    // both press Rematch: a new duel, set up again on the screens, whose turns go on mirrored
+    ASSERT_TRUE(ra.mcRematch->visible());
+    ASSERT_TRUE(rb.mcRematch->visible());
+    a.client->press(*ra.mcRematch);
+    b.client->press(*rb.mcRematch);
     ASSERT_TRUE(run([&] { return a.gc().gameId() != duel && b.gc().gameId() != duel && inDuel(a) && inDuel(b); }, 30))
         << server->log();
+    EXPECT_FALSE(ra.visible());
+    EXPECT_FALSE(rb.visible());
     EXPECT_EQ(a.gc().gameId(), b.gc().gameId());
     ASSERT_TRUE(table().pressThroughSetUp(true, 200)) << server->log();
     EXPECT_EQ(a.gc().sentActions.front().rfind("#1=am,", 0), 0u);
