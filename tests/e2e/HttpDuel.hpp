@@ -33,14 +33,19 @@ public:
                to.gc().actionsEnemy_array.empty();
     }
 
-    // Both started players with full decks and counted game random numbers, paired by a quick
-    // search and through the set-up on their screens to the first turn.
+    // Both started players get full decks, and their game random numbers are counted.
+    void prepare(uint64_t seed) {
+        uint64_t deckSeed = seed * 1000;
+        for (E2EPlayer* p : {&pair_.a, &pair_.b}) giveBattleDecks(p->main(), deckSeed);
+        countDraws(seed * 7 + 3, seed * 7 + 5);
+    }
+
+    // Both started players prepared, paired by a quick search and through the set-up on their
+    // screens to the first turn.
     bool toFirstTurn(uint64_t seed) {
         E2EPlayer& a = pair_.a;
         E2EPlayer& b = pair_.b;
-        uint64_t deckSeed = seed * 1000;
-        for (E2EPlayer* p : {&a, &b}) giveBattleDecks(p->main(), deckSeed);
-        countDraws(seed * 7 + 3, seed * 7 + 5);
+        prepare(seed);
         // the players leave the home screen for the search (its tap prompt blinks no more)
         for (E2EPlayer* p : {&a, &b}) p->main().home_mc->hide();
         a.gc().searchGame();
