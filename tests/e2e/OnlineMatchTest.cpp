@@ -119,12 +119,9 @@ TEST_F(E2EMatch, ServerKilledInMidDuelLosesNoAction) {
 
 TEST_F(E2EMatch, FaultsBetweenClientsAndServerLoseNothing) {
     kvtest::FaultRelay relay(11, 0.3);
-    // the server names the relay as the base address of its scripts, so every request passes it
-    server = std::make_unique<kvtest::ServerProcess>((dir / "relayed.db").string(), (dir / "server.log").string(),
-                                                     std::vector<std::string>{"--base", relay.baseAddress()});
-    ASSERT_GT(server->start(), 0) << server->log();
-    relay.setTarget(server->port());
-    useAddress(relay.baseAddress());
+    const int port = reopenBehind(relay.baseAddress());
+    ASSERT_GT(port, 0) << server->log();
+    relay.setTarget(port);
     startBoth();
     a.gc().searchGame();
     b.gc().searchGame();
