@@ -8,6 +8,8 @@
 #include "home/McHome.hpp"
 #include "mobile/GoogleAnalytics.hpp"
 #include "mobile/MobileGameServices.hpp"
+#include "mobile/sim/SimDevice.hpp"
+#include "support/BattleServices.hpp"
 #include "runtime/Scheduler.hpp"
 #include "tutorial/McTutorial.hpp"
 #include "tutorial/TutorialScript.hpp"
@@ -37,6 +39,8 @@ public:
         client = std::make_unique<TestClient>(s);
         client->seedAcceptedWarning(opt_.lang == "pl" ? 1 : 2);
         client->start();
+        // a player the phone's game service remembers: each unlock reaches it
+        if (client->main->device) client->main->device->games.setSignedIn(true);
         // the intro waits at most 2 s for its pictures
         client->runUntil([this] { return client->main->initStep == 10; }, 20);
     }
@@ -82,16 +86,15 @@ public:
 
     // Home shows so far (each one is reported to the analytics facade).
     size_t homeShows() const {
-        const auto& e = client->main->ga->events;
+        const auto& e = client->analytics;
         return static_cast<size_t>(std::count(e.begin(), e.end(), std::string("view:Home")));
     }
     size_t clicks(const std::string& what) const {
-        const auto& e = client->main->ga->events;
+        const auto& e = client->analytics;
         return static_cast<size_t>(std::count(e.begin(), e.end(), "click:" + what));
     }
     size_t unlocks() const {
-        const auto& u = client->main->gs->unlocked;
-        return static_cast<size_t>(std::count(u.begin(), u.end(), std::string("odDeskiDoDeski")));
+        return unlockCalls(*client->main, "odDeskiDoDeski");
     }
     // How often a narration file started to play.
     int narrations(unsigned step) const {
