@@ -260,8 +260,9 @@ TEST(GameServicesRender, TheAchievementsList) {
         EXPECT_NE(list->title().find("2/16"), std::string::npos);
         EXPECT_TRUE(p.client.stage.saveScreenshot(
             kvtest::shotPath(p.client.dataDir, std::string("achievements-") + p.m().os + ".png")));
+        std::weak_ptr<rt::DisplayObject> gone = list->weak_from_this();
         p.client.pressAt(384, 100);  // a tap anywhere closes it
         EXPECT_EQ(p.service().screen(), nullptr);
-        EXPECT_EQ(list->parent(), nullptr);
+        EXPECT_TRUE(gone.expired()) << "off the stage and released";
     }
 }

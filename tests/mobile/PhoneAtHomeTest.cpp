@@ -4,6 +4,7 @@
 #include "core/CONST.hpp"
 #include "core/McBtn.hpp"
 #include "home/McHome.hpp"
+#include "online/McGameResult.hpp"
 #include "mobile/AdsAdMob.hpp"
 #include "mobile/MobileGameServices.hpp"
 #include "mobile/sim/SimDevice.hpp"
@@ -51,5 +52,52 @@ TEST(PhoneAtHome, FirstMenuSignsInAndTheButtonsOpenTheServiceScreens) {
         c.press(*m.home_mc->mcBtnScoreboard);
         EXPECT_EQ(d.games.screensShown.back(), "leaderboard:" + m.constants->DEFAULT_LEADERBOARD);
         EXPECT_TRUE(c.openedUrls.empty()) << "the web ranking page is the desktop's";
+    }
+}
+
+TEST(PhoneAtHome, LeavingTheResultScreenShowsOneInterstitialThenHome) {
+    struct Row {
+        const char* name;
+        sim::Answer show;
+        bool recentAdvert;  // one was closed less than 30 s ago
+        bool advertShown;
+    };
+    const Row rows[] = {
+        {"shown and closed", sim::Answer::Succeed, false, true},
+        {"failed to show", sim::Answer::Fail, false, false},
+        {"the last one was 10 s ago", sim::Answer::Succeed, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        kvtest::TestClient c(phone("AND 13"));
+        c.seedAcceptedWarning();
+        Main& m = c.start();
+        m.onActivate();
+        ASSERT_TRUE(c.runUntil([&] { return m.initStep == 10; }, 15));
+        sim::SimAdUnit& full = *m.adMob->adFull;
+        if (r.recentAdvert) {
+            ASSERT_TRUE(m.adMob->showFull());
+            c.pressAt(384, 512);
+            c.advance(10);
+        }
+        full.nextShow = r.show;
+        const unsigned shows = full.showRequests;
+        m.home_mc->hide();
+        m.gr_mc->show("win", 66, 0);
+        c.advance(3);
+        m.gr_mc->backPress();
+        c.advance(0.01);
+        EXPECT_EQ(full.isShowing(), r.advertShown);
+        if (r.advertShown) {
+            EXPECT_TRUE(m.gr_mc->visible()) << "the result stays under the advert";
+            c.pressAt(384, 512);  // closes it
+            c.advance(0.01);
+        }
+        EXPECT_FALSE(m.gr_mc->visible());
+        EXPECT_TRUE(m.home_mc->visible());
+        m.backPress();  // the home screen has the back key now
+        c.advance(1);
+        EXPECT_EQ(full.showRequests - shows, r.recentAdvert ? 0u : 1u) << "at most one interstitial";
+        EXPECT_EQ(full.page(), nullptr);
     }
 }

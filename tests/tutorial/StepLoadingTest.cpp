@@ -131,8 +131,13 @@ TEST_F(StepLoading, NothingStartsOnAHiddenOrLeavingScreen) {
     f.open();
     tut().backPress();
     f.press(*tut().mcBtnFinish);  // leaves while step 1's pictures are still on their way
-    EXPECT_EQ(tut().state(), State::Hidden);
+    EXPECT_EQ(tut().state(), State::Leaving) << "the phone's interstitial shows";
     f.deliverAll();
+    f.advance(3);
+    EXPECT_EQ(tut().state(), State::Leaving);
+    f.client->pressAt(384, 512);  // the player closes the advert
+    f.advance(0.01);
+    EXPECT_EQ(tut().state(), State::Hidden);
     f.advance(10);
     EXPECT_EQ(tut().state(), State::Hidden);
     EXPECT_EQ(f.narrations(1), 0);

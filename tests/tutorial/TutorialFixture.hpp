@@ -2,7 +2,6 @@
 // One client at its home screen with the tutorial opened from it, on a virtual clock. Pictures come
 // from the build's assets, or (manualPictures) from a loader that the test settles by hand.
 #include "support/TestClient.hpp"
-#include "support/BattleServices.hpp"
 
 #include "core/McBtn.hpp"
 #include "core/McExtImg.hpp"
@@ -10,6 +9,7 @@
 #include "mobile/GoogleAnalytics.hpp"
 #include "mobile/MobileGameServices.hpp"
 #include "mobile/sim/SimDevice.hpp"
+#include "support/BattleServices.hpp"
 #include "runtime/Scheduler.hpp"
 #include "tutorial/McTutorial.hpp"
 #include "tutorial/TutorialScript.hpp"
@@ -39,12 +39,10 @@ public:
         client = std::make_unique<TestClient>(s);
         client->seedAcceptedWarning(opt_.lang == "pl" ? 1 : 2);
         client->start();
+        // a player the phone's game service remembers: each unlock reaches it
+        if (client->main->device) client->main->device->games.setSignedIn(true);
         // the intro waits at most 2 s for its pictures
         client->runUntil([this] { return client->main->initStep == 10; }, 20);
-        // the phone remembers its player, so achievements reach its game service; Finish goes home
-        // at once unless a test steers the interstitial itself
-        if (client->main->device) client->main->device->games.setSignedIn(true);
-        tut().setInterstitial([](std::function<void()>) { return false; });
     }
 
     Main& main() { return *client->main; }
@@ -96,7 +94,7 @@ public:
         return static_cast<size_t>(std::count(e.begin(), e.end(), "click:" + what));
     }
     size_t unlocks() const {
-        return kvtest::unlockCalls(*client->main, "odDeskiDoDeski");
+        return unlockCalls(*client->main, "odDeskiDoDeski");
     }
     // How often a narration file started to play.
     int narrations(unsigned step) const {
