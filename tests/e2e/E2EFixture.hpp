@@ -1,119 +1,29 @@
 #pragma once
-// Two whole clients on one virtual clock, each with its own data folder and its own libcurl client,
-// playing through the game server started as a child process on a free loopback port.
-#include "support/ServerProcess.hpp"
-#include "support/TestClient.hpp"
-
-#include "battle/McGame.hpp"
-#include "core/CONST.hpp"
-#include "core/McBtn.hpp"
-#include "core/McInfo.hpp"
-#include "core/SO.hpp"
-#include "online/GameConnect.hpp"
-#include "online/McGameResult.hpp"
-#include "online/McSS.hpp"
-#include "online/ServerData.hpp"
-#include "online/ServerFunctions.hpp"
-#include "runtime/CurlHttpClient.hpp"
+// The end-to-end tests' fixture: the server and two clients of E2EPair in a fresh folder named
+// after the test, kept when the test failed.
+#include "E2EPair.hpp"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 
 namespace kvtest {
 
-struct E2EPlayer {
-    rt::CurlHttpClient curl;
-    std::unique_ptr<TestClient> client;
-
-    Main& main() { return *client->main; }
-    GameConnect& gc() { return *client->main->gameConnect; }
-    ServerFunctions& sf() { return *client->main->sf; }
-    McGame& game() { return *client->main->game_mc; }
-    SO& so() { return *client->main->so; }
-};
-
-class E2EMatch : public ::testing::Test {
+class E2EMatch : public ::testing::Test, public E2EPair {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kv-e2e-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        server = std::make_unique<ServerProcess>((dir / "server.db").string(), (dir / "server.log").string());
-        ASSERT_GT(server->start(), 0) << server->log();
-        for (E2EPlayer* p : {&a, &b}) {
-            ClientSetup s;
-            s.answerBootstrap = false;
-            s.http = &p->curl;
-            s.manualPictures = true;
-            p->client = std::make_unique<TestClient>(s, &clock);
-            p->client->config.set(CONST::kServerAddressKey, server->baseAddress());
-        }
-    }
-    // Both clients talk to `base` instead of the server itself (call before startBoth).
-    void useAddress(const std::string& base) {
-        for (E2EPlayer* p : {&a, &b}) p->client->config.set(CONST::kServerAddressKey, base);
-    }
+    E2EMatch()
+        : E2EPair(std::filesystem::temp_directory_path() /
+                  ("kv-e2e-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
+    void SetUp() override { ASSERT_TRUE(open()) << server->log(); }
     void TearDown() override {
         a.client.reset();
         b.client.reset();
         server.reset();
         if (!HasFailure()) std::filesystem::remove_all(dir);
     }
-
-    // Lets the HTTP transfers of both clients finish (bounded: a few milliseconds of real time).
-    void settle() {
-        for (int i = 0; i < 40; ++i) {
-            a.curl.pump();
-            b.curl.pump();
-            if (a.curl.inFlight() == 0 && b.curl.inFlight() == 0) return;
-            std::this_thread::sleep_for(std::chrono::microseconds(250));
-        }
-    }
-    // Runs the shared clock in frames, the transfers settled at every frame, until the condition
-    // holds or `virtualSeconds` have passed (and never longer than `realSeconds`).
-    template <class Cond>
-    bool run(Cond cond, double virtualSeconds, double realSeconds = 60) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        for (double t = 0; t <= virtualSeconds && std::chrono::steady_clock::now() < end; t += kFrame) {
-            settle();
-            if (cond()) return true;
-            clock.advance(kFrame);
-        }
-        settle();
-        return cond();
-    }
-    void runFor(double virtualSeconds) {
-        run([] { return false; }, virtualSeconds);
-    }
-
-    // Both clients through the start-up to the home screen, bootstrap and identity answered.
-    void startBoth() {
-        for (E2EPlayer* p : {&a, &b}) {
-            p->client->seedAcceptedWarning();
-            p->client->start();
-        }
-        ASSERT_TRUE(run([this] { return ready(a) && ready(b); }, 60)) << server->log();
-    }
-    static bool ready(E2EPlayer& p) {
-        Main& m = p.main();
-        return m.initStep == 10 && m.sd && m.sd->isLoad && m.sf && m.sf->isCheckedID;
-    }
-    static bool inDuel(E2EPlayer& p) { return p.gc().connected() && p.game().visible(); }
-    // Both have replayed the other's proposal and opening hand.
-    static bool setUpDone(E2EPlayer& p) { return p.game().proposeEnemyMorale > 0 && p.gc().isEnemyAC; }
-
-    static constexpr double kFrame = 0.05;
-    rt::VirtualClock clock;
-    std::filesystem::path dir;
-    std::unique_ptr<ServerProcess> server;
-    E2EPlayer a, b;
+    void startBoth() { ASSERT_TRUE(E2EPair::startBoth()) << server->log(); }
 };
 
 }  // namespace kvtest

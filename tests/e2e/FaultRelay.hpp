@@ -1,8 +1,8 @@
 #pragma once
 // A relay on loopback between the clients and the game server that mistreats the traffic on a
 // seeded schedule: it drops requests (never forwarded), drops replies (forwarded, the answer lost),
-// sends requests twice, answers with an older reply of the same script instead of the fresh one,
-// and delays replies. Every fault is one the clients must survive without losing an action.
+// sends requests twice, answers with an older reply of the same script to the same player instead
+// of the fresh one, and delays replies. Every fault is one the clients must survive without losing an action.
 #include <httplib.h>
 
 #include <atomic>
@@ -23,6 +23,7 @@ public:
 
     // The server's port is set later (the server must name the relay as its base address).
     FaultRelay(unsigned seed, double faultShare) : rng_(seed), share_(faultShare) {
+        srv_.set_tcp_nodelay(true);  // no wait for the peer's delayed acknowledgement on each reply
         srv_.Post(R"(/(.*))", [this](const httplib::Request& q, httplib::Response& r) { relay(q, r); });
         port_ = srv_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { srv_.listen_after_bind(); });
@@ -39,9 +40,11 @@ public:
         return counts_;
     }
     // From now on everything passes untouched.
-    void calm() {
+    void calm() { setShare(0); }
+    // From now on this share of the requests meets a fault.
+    void setShare(double faultShare) {
         std::lock_guard l(m_);
-        share_ = 0;
+        share_ = faultShare;
     }
 
 private:
@@ -62,6 +65,7 @@ private:
             return;
         }
         httplib::Client cli("127.0.0.1", target_.load());
+        cli.set_tcp_nodelay(true);
         cli.set_connection_timeout(2, 0);
         cli.set_read_timeout(5, 0);
         const std::string type = q.get_header_value("Content-Type");
@@ -78,7 +82,8 @@ private:
         std::string body = res->body;
         {
             std::lock_guard l(m_);
-            std::string& old = lastReply_[q.path];
+            // an older answer to this player: another player's would carry another one's duel
+            std::string& old = lastReply_[q.path + "|" + q.get_param_value("sId")];
             if (f == Fault::Stale && !old.empty()) {
                 ++counts_.staleReplies;
                 std::swap(body, old);
