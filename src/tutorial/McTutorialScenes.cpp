@@ -168,7 +168,6 @@ void McTutorial::processStep3() {
 }
 
 void McTutorial::timetable3() {
-    rt::Scheduler& s = main.sched();
     auto fade = [this](rt::DisplayObject* d, double to, double over = 0.5) {
         return [this, d, to, over] { rt::tweenOf(main.sched(), *d, over).alpha(to).ease(Ease::Linear); };
     };
@@ -200,7 +199,6 @@ void McTutorial::timetable3() {
             .onUpdate([this] { cloudOverNarrator(); });
     });
     at(29, fade(pointsPanel.get(), 1));
-    (void)s;
 }
 
 // ---------------------------------------------------------------- step 5

@@ -2,6 +2,8 @@
 // when its first picture is already there.
 #include "tutorial/TutorialFixture.hpp"
 
+#include "mobile/AdsAdMob.hpp"
+
 using kvtest::TutorialFixture;
 using State = McTutorial::State;
 
@@ -146,7 +148,12 @@ TEST_F(StepLoading, NothingStartsOnAHiddenOrLeavingScreen) {
 
 TEST_F(StepLoading, TheBackButtonIsOfferedOnlyOnceTheFirstStepIsAskedFor) {
     f.main().home_mc->hide();
+    f.main().adMob->showBanner();  // the banner wished for, as the home menu leaves it
+    ASSERT_TRUE(f.main().adMob->showBannerAfterInitialised);
     tut().show();
+    EXPECT_FALSE(f.main().adMob->showBannerAfterInitialised);
+    EXPECT_FALSE(f.main().adMob->isBannerVisible());
+    EXPECT_EQ(std::count(f.client->analytics.begin(), f.client->analytics.end(), std::string("view:Tutorial")), 1);
     f.advance(0.2);
     EXPECT_EQ(tut().state(), State::Opening);
     EXPECT_FALSE(tut().mcBack->visible());

@@ -3,6 +3,8 @@
 
 #include "core/McTitle.hpp"
 #include "core/Main.hpp"
+#include "mobile/AdsAdMob.hpp"
+#include "mobile/sim/SimAdService.hpp"
 #include "pieces/McArrow.hpp"
 
 using kvtest::TutorialFixture;
@@ -245,6 +247,41 @@ TEST(Finish, TheAdvertServiceOfTheDesktopShowsNoneAndTheHomeScreenFollows) {
     f.press(*f.tut().mcBtnFinish);
     EXPECT_EQ(f.tut().state(), State::Hidden);
     EXPECT_EQ(f.homeShows(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The phone's own advert service: the interstitial shows over the screen until the player taps it
+// away, or fails to show; either way the home screen follows once.
+TEST(Finish, ThroughThePhonesInterstitial) {
+    for (const sim::Answer show : {sim::Answer::Succeed, sim::Answer::Fail}) {
+        SCOPED_TRACE(show == sim::Answer::Succeed ? "shown" : "failing");
+        TutorialFixture f({"pl", true});
+        McTutorial& t = f.tut();
+        t.setInterstitial({});  // the advert service of the device
+        ASSERT_NE(f.main().adMob, nullptr);
+        ASSERT_TRUE(f.main().adMob->adFull);
+        f.client->runUntil([&] { return f.main().adMob->adFull->isLoaded(); }, 5);
+        ASSERT_TRUE(f.main().adMob->adFull->isLoaded());
+        f.main().adMob->adFull->nextShow = show;
+        f.reachMenuOf(2);
+        const size_t before = f.homeShows();
+        f.press(*t.mcBtnFinish);
+        if (show == sim::Answer::Succeed) {
+            f.advance(3);
+            EXPECT_EQ(t.state(), State::Leaving);  // the advert covers the screen
+            EXPECT_EQ(f.homeShows(), before);
+            ASSERT_TRUE(f.main().adMob->adFull->isShowing());
+            f.main().adMob->adFull->tap();
+        }
+        f.advance(1);
+        EXPECT_EQ(t.state(), State::Hidden);
+        EXPECT_EQ(f.homeShows(), before + 1);
+        f.advance(40);
+        EXPECT_EQ(f.homeShows(), before + 1);
+    }
 }
 
 }  // namespace

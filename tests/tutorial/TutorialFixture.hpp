@@ -29,6 +29,7 @@ public:
         std::string lang = "pl";
         bool manualPictures = false;
         std::string platform = "AND 10";  // the phone variant records achievements
+        int screenWidth = 768, screenHeight = 1024;
     };
 
     explicit TutorialFixture(Options o) : opt_(std::move(o)) {
@@ -36,6 +37,8 @@ public:
         s.osLanguage = opt_.lang;
         s.platform = opt_.platform;
         s.manualPictures = opt_.manualPictures;
+        s.screenWidth = opt_.screenWidth;
+        s.screenHeight = opt_.screenHeight;
         client = std::make_unique<TestClient>(s);
         client->seedAcceptedWarning(opt_.lang == "pl" ? 1 : 2);
         client->start();

@@ -55,6 +55,26 @@ TEST_P(TutorialRender, EveryStepAndTheStepMenu) {
     shot(f, "menu-step4");
 }
 
+// A tall phone screen shows more above and below the design area: the scenes stand on its bottom.
+TEST_P(TutorialRender, TallPhoneScreen) {
+    TutorialFixture f({GetParam(), false, "AND 10", 720, 1280});
+    ASSERT_GT(f.main().heightMod, 0);
+    f.client->stage.setWindowSize(720, 1280);  // the whole phone screen in the picture
+    f.reachMenuOf(3);
+    McTutorial& t = f.tut();
+    f.press(*t.mcBtnRepeat);
+    f.advance(1.2 + 12);
+    shot(f, "tall-step3");
+    EXPECT_DOUBLE_EQ(t.imgPoleBitwy->y() + t.imgPoleBitwy->height(), f.main().yBottom);
+    t.backPress();
+    f.press(*t.mcBtnNext);
+    f.client->runUntil([&] { return t.state() != McTutorial::State::StepLoading; }, 5);
+    f.advance(1.2 + (polish() ? 40.5 : 41.5));
+    shot(f, "tall-step4");
+    t.backPress();
+    shot(f, "tall-menu");
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TutorialRender, ::testing::Values("pl", "en"));
 
 }  // namespace
