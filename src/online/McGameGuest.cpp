@@ -47,7 +47,9 @@ McGameGuest::McGameGuest(Main& m) : HasMain(&m) {
     addChild(mcBtnClear);
     mcBtnPlay = std::make_shared<McBtn>(m.sched(), "mcBtnPlay", "", 2);
     place(*mcBtnPlay, 2, 3);
-    mcBtnPlay->onPress([this] { play(); });
+    mcBtnPlay->onPress([this] {
+        if (main->ss_mc && main->ss_mc->takePress()) play();
+    });
     addChild(mcBtnPlay);
     mcJoinTitle = std::make_shared<McTitle>();
     mcJoinTitle->setName("mcJoinTitle");
@@ -55,7 +57,9 @@ McGameGuest::McGameGuest(Main& m) : HasMain(&m) {
     addChild(mcJoinTitle);
     mcBtnBack = std::make_shared<McBtn>(m.sched(), "mcBtnBack");
     mcBtnBack->setY(500);
-    mcBtnBack->onPress([this] { back(); });
+    mcBtnBack->onPress([this] {
+        if (main->ss_mc && main->ss_mc->takePress()) back();
+    });
     addChild(mcBtnBack);
     mcHeart = std::make_shared<rt::Clip>();
     mcHeart->setName("mcHeart");

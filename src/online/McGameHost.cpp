@@ -38,11 +38,13 @@ McGameHost::McGameHost(Main& m) : HasMain(&m) {
     }
     mcBtnSend = std::make_shared<McBtn>(m.sched(), "mcBtnSend");
     mcBtnSend->setPosition(-160, kBoxesY + 130);
-    mcBtnSend->onPress([this] { send(); });
+    mcBtnSend->onPress([this] {
+        if (main->ss_mc && main->ss_mc->takePress()) send();
+    });
     addChild(mcBtnSend);
     mcBtnCancel = std::make_shared<McBtn>(m.sched(), "mcBtnCancel");
     mcBtnCancel->onPress([this] {
-        if (main->ss_mc) main->ss_mc->cancel();
+        if (main->ss_mc && main->ss_mc->takePress()) main->ss_mc->cancel();
     });
     addChild(mcBtnCancel);
     setX(384);

@@ -6,6 +6,7 @@
 #include "online/McGameLeague.hpp"
 #include "runtime/Clip.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,11 @@ public:
     // The versus animation runs (its attack picture is shown).
     bool isVsShown() const;
 
+    // Press guard of the screen's buttons: a press within kPressGap of the one before is taken as
+    // the same tap (a double tap on Search! must not land on the Cancel that takes its place).
+    bool takePress();
+    static constexpr double kPressGap = 0.3;
+
     // --- layout rows: y at dif169 0 (9:16) and at 0.19 (3:4), rounded
     static double layoutY(double dif169, double y169, double y34);
 
@@ -93,7 +99,11 @@ private:
     void sendCancelSearch();
     bool isSearchState(const std::string& info) const;
 
+    // Runs `fn` on a press of `b` that the press guard lets through.
+    void onScreenPress(McBtn& b, std::function<void()> fn);
+
     std::string status_;
+    double lastPressAt_ = -1;
     bool vsShown_ = false;
     unsigned searchCounter = 0;
     unsigned cancelSentAt_ = 0;    // polls sent when the last cancelSearch went out

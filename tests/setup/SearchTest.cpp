@@ -338,14 +338,28 @@ TEST(FloodGuard, TheSixthSearchShowWithinThreeSecondsEachEndsTheApp) {
         SCOPED_TRACE(std::string(k.platform) + " gap " + std::to_string(k.gap));
         SetupScreen s(kvtest::setupClient("pl", k.platform));
         for (int i = 0; i < 6; ++i) {
-            if (i > 0) s.advance(k.gap - 0.1);
+            if (i > 0) s.advance(k.gap - 0.4);
             s.press(*s.ss().mcBtnQuickGame);
             EXPECT_EQ(s.client->exitCalls, i == 5 ? k.quits : 0) << "search show " << i + 1;
-            s.advance(0.05);
+            s.advance(0.35);
             s.press(*s.ss().searchCancel);
             s.advance(0.05);
         }
     }
+}
+
+TEST(FloodGuard, ADoubleTapOnSearchIsOneTap) {
+    SetupScreen s;
+    s.client->press(*s.ss().mcBtnQuickGame);
+    s.advance(0.1);
+    s.client->press(*s.ss().mcBtnQuickGame);  // the second tap lands where Cancel now stands
+    EXPECT_TRUE(s.ss().search_mc->visible());
+    s.advance(1.0);
+    EXPECT_EQ(s.count("createConnection"), 1u);
+    EXPECT_EQ(s.count("cancelSearch"), 0u);
+    s.advance(0.3);
+    s.client->press(*s.ss().searchCancel);
+    EXPECT_EQ(s.count("cancelSearch"), 1u) << "a later press is a press";
 }
 
 TEST(FloodGuard, ServerRestartsCountToo) {

@@ -50,15 +50,21 @@ public:
     rt::TestHttpClient& http() { return client->http; }
     void advance(double s) { client->advance(s); }
 
-    // A press (pointer down and up) at the centre of a node, through the stage.
-    void press(rt::DisplayObject& node) { client->press(node); }
+    // A press (pointer down and up) at the centre of a node, through the stage, after the screen's
+    // press guard would let it through (a test of the guard presses through client->press).
+    void press(rt::DisplayObject& node) {
+        const double since = main().sched().now() - lastPress_;
+        if (lastPress_ >= 0 && since < McSS::kPressGap) advance(McSS::kPressGap - since + 0.01);
+        lastPress_ = main().sched().now();
+        client->press(node);
+    }
     // The digit keys, Clear and Go! of the keypad, by their key texts ("1", "C", "G").
     void keys(const std::string& seq) {
         auto& g = *ss().guest_mc;
         for (char k : seq) {
-            if (k == 'C') press(*g.mcBtnClear);
+            if (k == 'C') client->press(*g.mcBtnClear);
             else if (k == 'G') press(*g.mcBtnPlay);
-            else press(*g.mcBtn[static_cast<size_t>(k - '0')]);
+            else client->press(*g.mcBtn[static_cast<size_t>(k - '0')]);
         }
     }
 
@@ -93,6 +99,9 @@ public:
     std::string subtitle(const McTitle& t) { return t.st_txt->visible() ? t.st_txt->text() : std::string("<hidden>"); }
 
     std::unique_ptr<TestClient> client;
+
+private:
+    double lastPress_ = -1;
 };
 
 }  // namespace kvtest
