@@ -165,6 +165,10 @@ AppEnv AppShell::env() {
         e.openUrl = [opener](const std::string& url) {
             if (!opener->open(url)) std::fprintf(stderr, "kolvena: cannot open %s\n", url.c_str());
         };
+        e.setClipboard = [](const std::string& text) {
+            if (SDL_SetClipboardText(text.c_str()) != 0)
+                std::fprintf(stderr, "kolvena: cannot use the clipboard: %s\n", SDL_GetError());
+        };
     } else {
         rt::Stage* s = stage_.get();
         e.placeWindow = [s](double, double, double width, double height) {

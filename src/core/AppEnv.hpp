@@ -43,6 +43,7 @@ struct AppEnv {
     // Names the desktop window (absent headless and in tests).
     std::function<void(const std::string&)> setWindowTitle;
     std::function<void(const std::string&)> openUrl;  // opens an address in the browser
+    std::function<void(const std::string&)> setClipboard;  // puts plain text on the clipboard
     // Receives each analytics call as "operation:arguments" (tests); the app gives none.
     std::function<void(const std::string&)> analyticsSink;
 };

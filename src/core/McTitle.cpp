@@ -22,6 +22,7 @@ McTitle::McTitle() {
     t_txt = rt::TextField::make("t_txt", titleFormat(kTitleSize, 0xffffff, true));
     addChild(t_txt);
     st_txt = rt::TextField::make("st_txt", titleFormat(22, 0xf2d98a, false));
+    st_txt->setMultiline(true);
     st_txt->setVisible(false);
     addChild(st_txt);
     layout();
@@ -35,7 +36,15 @@ void McTitle::layout() {
     double tw = t_txt->textWidth() + 10, th = std::max(40.0, t_txt->textHeight());
     t_txt->setBoxSize(tw, th);
     t_txt->setPosition(-tw / 2, 0);
-    double sw = st_txt->textWidth() + 10, sh = st_txt->textHeight();
+    // a subtitle wider than the screen's text column wraps onto further lines
+    st_txt->setWordWrap(false);
+    double sw = st_txt->textWidth() + 10;
+    if (sw > kMaxSubtitleWidth) {
+        sw = kMaxSubtitleWidth;
+        st_txt->setBoxSize(sw, st_txt->boxHeight());
+        st_txt->setWordWrap(true);
+    }
+    double sh = st_txt->textHeight();
     st_txt->setBoxSize(sw, sh);
     st_txt->setPosition(-sw / 2, th + 2);
     double h = th + 16 + (st_txt->visible() ? sh + 4 : 0);

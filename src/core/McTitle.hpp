@@ -18,6 +18,7 @@ public:
     void hideSubtitle();
     void show(int y = -9999);
     void hide();
+    static constexpr double kMaxSubtitleWidth = 700;
 
 private:
     void layout();

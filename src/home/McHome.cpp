@@ -158,7 +158,7 @@ McHome::McHome(Main& m) : HasMain(&m) {
             return;
         }
         hide();
-        if (main->ss_mc) main->ss_mc->show();
+        if (main->ss_mc) main->ss_mc->show("choose");
     });
     mcBtnDecks->onPress([this] {
         if (main->sounds) main->sounds->audioMusic(false);

@@ -7,6 +7,9 @@
 #include "core/Main.hpp"
 #include "core/McExtImg.hpp"
 #include "core/Sounds.hpp"
+#include "online/McGameGuest.hpp"
+#include "online/McGameHost.hpp"
+#include "online/McGameLeague.hpp"
 #include "online/McSS.hpp"
 #include "online/ServerFunctions.hpp"
 #include "online/ServerReply.hpp"
@@ -49,7 +52,7 @@ void GameConnect::setDelays(const std::string& text) {
 
 void GameConnect::setStatus(const std::string& s) {
     status_ = s;
-    if (main.ss_mc) main.ss_mc->status = s;
+    if (main.ss_mc) main.ss_mc->setStatus(s);
 }
 
 void GameConnect::setGameId(unsigned id) {
@@ -75,7 +78,7 @@ void GameConnect::cancelSearchGame(bool isNotFound) {
     isEnemyAC = false;
     if (isNotFound) {
         privNr = 0;
-        if (main.ss_mc) main.ss_mc->guestShowErrorInfo();
+        if (main.ss_mc) main.ss_mc->guest_mc->showErrorInfo();
     }
     cancelAll();
 }
@@ -122,7 +125,7 @@ void GameConnect::createConnectionReply(const ServerReply& r) {
         return;
     }
     if (const std::string league = r.text("leagueData"); !league.empty()) {
-        if (ss->league_mc && ss->league_mc->visible()) ss->leagueUpdateInfo(league);
+        if (ss->league_mc->visible()) ss->league_mc->updateInfo(league);
         if (st == "leagueStop") {
             cancelAll();
             return;
@@ -135,7 +138,7 @@ void GameConnect::createConnectionReply(const ServerReply& r) {
         return;
     }
     if (const unsigned p = r.number("privNr"); p > 0) privNr = p;
-    if (st == "hWait" && r.number("privNr") > 10) ss->hostShowStep2(r.number("privNr"));
+    if (st == "hWait" && r.number("privNr") > 10) ss->host_mc->showStep2(std::to_string(r.number("privNr")));
     setStatus(st);
     setGameId(id);
     myTurn = r.isTextTrue("myTurn");

@@ -73,11 +73,7 @@ McBonus::McBonus(Main& m) : HasMain(&m), lng_(m.playerLng() == 1 ? 1 : 2) {
     addChild(cloud);
 
     mcTitle = std::make_shared<McTitle>();
-    // the subtitle is a few lines of wrapped text on this panel
-    mcTitle->st_txt->setSize(18);
-    mcTitle->st_txt->setMultiline(true);
-    mcTitle->st_txt->setWordWrap(true);
-    mcTitle->st_txt->setBoxSize(640, 40);
+    mcTitle->st_txt->setSize(18);  // the subtitle is a few lines of text on this panel
     mcTitle->setTitle(lng_ == 1 ? "PUNKTY WSPARCIA" : "CREDIT POINTS");
     mcTitle->setSubtitle(subtitle(lng_, m.isWin));
     mcTitle->setY(20);

@@ -32,21 +32,22 @@ using Kind = GameResultRules::Kind;
 constexpr double kPlaceHeight = 100;
 
 // Hands holding the scarf up by its two ends, drawn in the scarf's own space (origin at its top
-// centre, 300 wide).
+// centre, 300 wide, 64 high): a fist outside each end, its fingers over the scarf's edge.
 std::shared_ptr<rt::Clip> makeFingers() {
     auto clip = std::make_shared<rt::Clip>();
     clip->setName("mcFingers");
     auto art = std::make_shared<rt::Shape>();
     auto& g = art->graphics();
+    const double half = McSzalik::kWidth / 2;
     for (double side : {-1.0, 1.0}) {
-        const double cx = side * 118;
+        const double outer = side * (half + 26), edge = side * half;
         g.lineStyle(2, 0x6B3F22, 1);
         g.beginFill(0xE8B48A, 1);
-        g.drawRoundRect(cx - 34, -40, 68, 34, 14);  // the back of the hand above the scarf's edge
+        g.drawRoundRect(std::min(outer, edge) - 4, 2, 34, 60, 14);  // the fist beside the end
         g.endFill();
         for (int i = 0; i < 4; ++i) {
             g.beginFill(0xF0C29B, 1);
-            g.drawRoundRect(cx - 32 + i * 16, -14, 15, 36, 7);  // the fingers over the scarf
+            g.drawRoundRect(side > 0 ? edge - 22 : edge - 12, 6 + i * 14, 34, 13, 6);  // fingers over the edge
             g.endFill();
         }
     }
@@ -70,10 +71,9 @@ McGameResult::McGameResult(Main& m) : HasMain(&m) {
     setName("gr_mc");
     setVisible(false);
 
-    // the blurred battle picture lies under everything; kept as a picture once its fade is over
+    // the blurred battle picture lies under everything
     auto battle = std::make_shared<rt::Clip>();
     battle->setName("mcBattle");
-    battle->setCacheAsBitmap(true);
     holder_ = std::make_shared<rt::Clip>();
     holder_->setName("holder");
     holder_->setMouseEnabled(false);
@@ -132,6 +132,7 @@ McGameResult::~McGameResult() {
     main->sched().unscheduleTarget(this);
     main->sched().killTweensOf(holder_.get());
     main->sched().killTweensOf(mcPlace.get());
+    if (picture_) main->sched().killTweensOf(picture_.get());
 }
 
 unsigned McGameResult::lng() const { return main->playerLng() == 1 ? 1 : 2; }
@@ -160,7 +161,7 @@ void McGameResult::show(const std::string& result, unsigned moraleStart, unsigne
         levelBefore_[0] < main->game_mc->enemyLevel && so->v4vc() < std::numeric_limits<unsigned>::max())
         so->setV4vc(so->v4vc() + 1);
 
-    if (main->sounds) main->sounds->audioSound(result);  // the jingles of "win" and "lose"
+    if (main->sounds && (result == "win" || result == "lose")) main->sounds->audioSound(result);  // jingles
 
     expToAdd_ = 0;
     if (kind != Kind::Private) {
@@ -188,20 +189,48 @@ void McGameResult::show(const std::string& result, unsigned moraleStart, unsigne
 
 void McGameResult::makeBattlePicture() {
     releaseBattlePicture();
-    auto data = rt::BitmapData::create(768, 1024 + 2 * static_cast<int>(kPictureOffset), 0xff000000);
-    if (main->game_mc) data->draw(*main->game_mc, 0, kPictureOffset, true);
-    picture_ = std::make_shared<rt::Bitmap>(data, true);
-    picture_->setName("picture");
-    holder_->addChild(picture_);
-    holder_->setPosition(0, -kPictureOffset);
     auto& s = main->sched();
     s.killTweensOf(holder_.get());
     holder_->clearFilters();
-    rt::tweenOf(s, *holder_, 1.0).delay(0.2).blur(20).brightness(0.6).saturation(0.1).ease(rt::Ease::Linear);
+    holder_->setPosition(0, -kPictureOffset);
+    auto sharp = rt::BitmapData::create(768, 1024 + 2 * static_cast<int>(kPictureOffset), 0xff000000);
+    if (main->game_mc) sharp->draw(*main->game_mc, 0, kPictureOffset, true);
+    sharpPicture_ = std::make_shared<rt::Bitmap>(sharp, true);
+    sharpPicture_->setName("sharp");
+    holder_->addChild(sharpPicture_);
+
+    // The blurred, darkened picture is made once, at half size (the blur leaves no detail that the
+    // full size would keep), and fades in over the sharp one: a blur of the whole stage made anew on
+    // every frame of the fade would cost far more than a frame has.
+    auto soft = rt::BitmapData::create(sharp->width() / 2, sharp->height() / 2, 0xff000000);
+    {
+        rt::Bitmap filtered(sharp, true);
+        filtered.setBlur(kBlur);
+        filtered.setColorAdjust(rt::ColorAdjust{0.0, kSaturation, kBrightness});
+        soft->draw(filtered, 0, 0, true, 0.5);
+    }
+    picture_ = std::make_shared<rt::Bitmap>(soft, true);
+    picture_->setName("picture");
+    picture_->setScale(2);
+    picture_->setAlpha(0);
+    holder_->addChild(picture_);
+    rt::tweenOf(s, *picture_, 1.0).delay(0.2).alpha(1).ease(rt::Ease::Linear).onComplete([this] {
+        releaseSharpPicture();  // one picture is kept while the screen shows
+    });
+}
+
+void McGameResult::releaseSharpPicture() {
+    if (!sharpPicture_) return;
+    if (sharpPicture_->data()) sharpPicture_->data()->dispose();
+    sharpPicture_->release();
+    sharpPicture_->removeFromParent();
+    sharpPicture_.reset();
 }
 
 void McGameResult::releaseBattlePicture() {
+    releaseSharpPicture();
     if (!picture_) return;
+    main->sched().killTweensOf(picture_.get());
     if (picture_->data()) picture_->data()->dispose();
     picture_->release();
     picture_->removeFromParent();

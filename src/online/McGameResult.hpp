@@ -61,7 +61,10 @@ public:
     uint64_t expAdded() const { return expToAdd_; }
     const std::string& rematchStatus() const { return rematchStatus_; }
     bool prevLeagueGame() const { return prevLeagueGame_; }
+    // The blurred, darkened battle picture (shown at 768 x 1366), and the sharp one it fades in
+    // over, released once the fade is over.
     rt::Bitmap* battlePicture() const { return picture_.get(); }
+    rt::Bitmap* sharpBattlePicture() const { return sharpPicture_.get(); }
     const std::array<uint64_t, 3>& levelBefore() const { return levelBefore_; }
 
     // --- scheduler keys and timings
@@ -72,6 +75,7 @@ public:
     static constexpr double kGiveUpAfter = 15.0;
     static constexpr double kPlaceDelay = 2.0;
     static constexpr double kPictureOffset = 171;  // the battle picture reaches this far above and below
+    static constexpr double kBlur = 20, kBrightness = 0.6, kSaturation = 0.1;
 
 private:
     void decideRematch(const std::string& result);
@@ -81,6 +85,7 @@ private:
     void setRematchLook(const std::string& pl, const std::string& en, const std::string& color);
     void makeBattlePicture();
     void releaseBattlePicture();
+    void releaseSharpPicture();
     void slidePlaceIn();
     void placeClick();
     void leave();
@@ -88,7 +93,8 @@ private:
     unsigned lng() const;
 
     std::shared_ptr<rt::Clip> holder_;  // under every other child: the blurred battle picture
-    std::shared_ptr<rt::Bitmap> picture_;
+    std::shared_ptr<rt::Bitmap> picture_;       // blurred and darkened, half size shown doubled
+    std::shared_ptr<rt::Bitmap> sharpPicture_;  // the battle as it ended, until the fade is over
     bool prevLeagueGame_ = false;
     std::string rematchStatus_;
     uint64_t expToAdd_ = 0;

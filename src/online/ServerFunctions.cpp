@@ -56,19 +56,32 @@ void ServerFunctions::requestLoader(const std::string& name, Fields fields) {
         return;
     }
     std::weak_ptr<bool> alive = alive_;
+    ++traffic_[name].sent;
     main.env.http->post(
         base + name + ".php", fields,
         [this, alive, name](int httpStatus, const std::string& body) {
             if (alive.expired()) return;
             if (name == kRematchAsk) rematchAskOpen_ = false;
+            ++traffic_[name].settled;
             if (httpStatus / 100 != 2) serverErrorHandler(name, "HTTP status " + std::to_string(httpStatus));
             else resultHandler(body);
         },
         [this, alive, name](const std::string& why) {
             if (alive.expired()) return;
             if (name == kRematchAsk) rematchAskOpen_ = false;
+            ++traffic_[name].settled;
             serverErrorHandler(name, why);
         });
+}
+
+unsigned ServerFunctions::sentCount(const std::string& name) const {
+    auto i = traffic_.find(name);
+    return i == traffic_.end() ? 0 : i->second.sent;
+}
+
+bool ServerFunctions::isOnItsWay(const std::string& name) const {
+    auto i = traffic_.find(name);
+    return i != traffic_.end() && i->second.sent > i->second.settled;
 }
 
 void ServerFunctions::serverErrorHandler(const std::string& name, const std::string& reason) {

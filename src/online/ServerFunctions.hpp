@@ -32,6 +32,9 @@ public:
     void resetCounter();
     // A reply body of any operation: accepted or dropped by the reply rule, then dispatched.
     void resultHandler(const std::string& body);
+    // Requests of a name posted so far, and whether one of them has had neither reply nor failure.
+    unsigned sentCount(const std::string& name) const;
+    bool isOnItsWay(const std::string& name) const;
 
     // --- identity check
     bool isCheckedID = false;
@@ -104,5 +107,9 @@ private:
     void saveActionReply(const ServerReply& r);
     void toast(const std::string& text);
 
+    struct Traffic {
+        unsigned sent = 0, settled = 0;
+    };
+    std::map<std::string, Traffic> traffic_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // replies that come after this is gone are dropped
 };

@@ -1,5 +1,7 @@
 #include "online/ServerText.hpp"
 
+#include "core/CryptoCode.hpp"
+
 std::vector<std::string> ServerText::split(std::string_view text, std::string_view sep) {
     std::vector<std::string> out;
     if (sep.empty()) {
@@ -25,4 +27,11 @@ std::string ServerText::join(const std::vector<std::string>& parts, std::string_
         out += parts[i];
     }
     return out;
+}
+
+bool ServerText::isShowable(std::string_view text, size_t maxBytes) {
+    if (text.empty() || text.size() > maxBytes || !CryptoCode::isUtf8(text)) return false;
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\n') || c == 0x7f) return false;
+    return true;
 }

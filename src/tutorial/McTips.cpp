@@ -40,6 +40,7 @@ McTips::McTips(Main& m) : HasMain(&m) {
     addChild(label2_txt);
 
     mcBtnNextTip = std::make_shared<McBtn>(m.sched(), "mcBtnNextTip", "Następny", 2);
+    mcBtnNextTip->label_txt->setSize(18);  // the label fits the short button
     mcBtnNextTip->setX(kNextX);
     mcBtnNextTip->onPress([this] { nextTip(); });
     addChild(mcBtnNextTip);

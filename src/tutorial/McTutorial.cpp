@@ -135,9 +135,17 @@ McTutorial::McTutorial(Main& m) : HasMain(&m), main(m) {
 }
 
 McTutorial::~McTutorial() {
-    main.sched().unscheduleTarget(this);
+    // The application is going: the figures are dropped with their pending work, not unloaded.
+    rt::Scheduler& s = main.sched();
+    s.unscheduleTarget(this);
     stopAnimations();
-    releaseFigures();
+    for (auto* list : {&tiles_, &pieces_}) {
+        for (auto& f : *list) {
+            s.unscheduleTarget(f.get());
+            s.killTweensOf(f.get());
+        }
+        list->clear();
+    }
 }
 
 unsigned McTutorial::arrivalsFor(unsigned nr) { return nr >= 1 && nr <= 5 ? kArrivals[nr - 1] : 1; }

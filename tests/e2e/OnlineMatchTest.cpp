@@ -78,15 +78,15 @@ TEST_F(E2EMatch, QuickGameSetUpResultsAndRematch) {
 TEST_F(E2EMatch, PrivateGameByCode) {
     startBoth();
     a.gc().searchGame(true);  // host: waits for its code
-    ASSERT_TRUE(run([this] { return a.main().ss_mc->shownCode > 0; }, 30)) << server->log();
-    const unsigned code = a.main().ss_mc->shownCode;
+    ASSERT_TRUE(run([this] { return !a.main().ss_mc->host_mc->code().empty(); }, 30)) << server->log();
+    const unsigned code = static_cast<unsigned>(std::stoul(a.main().ss_mc->host_mc->code()));
     EXPECT_GE(code, 1000u);
     EXPECT_LE(code, 9999u);
 
     // a guest with a code that no host holds is told so
     b.gc().privNr = code == 9999 ? 1000 : code + 1;
     b.gc().searchGame();
-    ASSERT_TRUE(run([this] { return b.main().ss_mc->notFoundShown; }, 30)) << server->log();
+    ASSERT_TRUE(run([this] { return b.main().ss_mc->guest_mc->mcBtnBack->visible(); }, 30)) << server->log();
     EXPECT_EQ(b.gc().privNr, 0u);
 
     b.gc().privNr = code;

@@ -4,6 +4,9 @@
 #include "core/McBtn.hpp"
 #include "core/McExtImg.hpp"
 #include "online/McGameResult.hpp"
+#include "online/McGameGuest.hpp"
+#include "online/McGameHost.hpp"
+#include "online/McGameLeague.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,7 @@ TEST(Search, FirstPollAfterOneSecondThenEveryCreateDelay) {
     c.sf().actionsToSave.add(3, "trash");
     c.gc().searchGame();
     EXPECT_EQ(c.gc().status(), "search");
-    EXPECT_EQ(c.ss().status, "search");
+    EXPECT_EQ(c.ss().status(), "search");
     EXPECT_TRUE(c.ss().search_mc->visible());
     c.advance(0.875);
     EXPECT_EQ(c.count("createConnection"), 0u);
@@ -41,9 +44,9 @@ TEST(Search, StatusesOfTheSearch) {
         rt::Clip* (*view)(McSS&);
     } cases[] = {
         {false, 0, "search", [](McSS& s) { return s.search_mc.get(); }},
-        {true, 0, "searchHost", [](McSS& s) { return s.host_mc.get(); }},
-        {false, 33, "searchLeague33", [](McSS& s) { return s.league_mc.get(); }},
-        {false, 99, "searchLeague99", [](McSS& s) { return s.league_mc.get(); }},
+        {true, 0, "searchHost", [](McSS& s) -> rt::Clip* { return s.host_mc.get(); }},
+        {false, 33, "searchLeague33", [](McSS& s) -> rt::Clip* { return s.league_mc.get(); }},
+        {false, 99, "searchLeague99", [](McSS& s) -> rt::Clip* { return s.league_mc.get(); }},
     };
     for (const auto& k : cases) {
         OnlineClient c;
@@ -64,12 +67,12 @@ TEST(Search, ReplyStatusTable) {
     } cases[] = {
         {"hWait with a code shows it", 0, 0, {{"status", "hWait"}, {"privNr", 4321}},
          [](OnlineClient& c) {
-             EXPECT_EQ(c.ss().shownCode, 4321u);
+             EXPECT_EQ(c.ss().host_mc->code(), "4321");
              EXPECT_EQ(c.gc().privNr, 4321u);
              EXPECT_EQ(c.gc().status(), "hWait");
          }},
         {"hWait without a code shows none", 0, 0, {{"status", "hWait"}, {"privNr", 0}},
-         [](OnlineClient& c) { EXPECT_EQ(c.ss().shownCode, 0u); }},
+         [](OnlineClient& c) { EXPECT_EQ(c.ss().host_mc->code(), ""); }},
         {"search during a league search becomes a quick search", 66, 0, {{"status", "search"}},
          [](OnlineClient& c) {
              EXPECT_EQ(c.gc().status(), "search");
@@ -77,7 +80,7 @@ TEST(Search, ReplyStatusTable) {
          }},
         {"gNotF: not-found view, kind 0, status kept", 0, 4321, {{"status", "gNotF"}},
          [](OnlineClient& c) {
-             EXPECT_TRUE(c.ss().notFoundShown);
+             EXPECT_TRUE(c.ss().guest_mc->mcBtnBack->visible()) << "the join error offers Back";
              EXPECT_EQ(c.gc().privNr, 0u);
              EXPECT_EQ(c.gc().status(), "search");
              c.advance(20);
@@ -85,7 +88,7 @@ TEST(Search, ReplyStatusTable) {
          }},
         {"leagueStop with data stops the polls", 33, 0, {{"status", "leagueStop"}, {"leagueData", "L#1#2#3"}},
          [](OnlineClient& c) {
-             EXPECT_EQ(c.ss().leagueData, "L#1#2#3");
+             EXPECT_NE(c.ss().league_mc->mcInfoBlack1->info_txt->text().find("1 / 2"), std::string::npos);
              c.advance(20);
              EXPECT_EQ(c.count("createConnection"), 1u);
          }},
@@ -141,7 +144,7 @@ TEST(Search, OnIOSTheQuitStatusResetsTheSearchOnceAndTheTicksStop) {
     c.answer("createConnection", {{"status", "quit"}});
     c.advance(5);
     EXPECT_EQ(c.count("cancelSearch"), 1u);
-    EXPECT_TRUE(c.ss().choice_mc->visible());
+    EXPECT_TRUE(c.ss().mcChoose->visible());
     c.advance(30);
     EXPECT_EQ(c.count("cancelSearch"), 1u);
     EXPECT_EQ(c.count("createConnection"), 1u);

@@ -80,35 +80,61 @@ TEST(ResultScreen, NothingActsBeforeTheSecondStep) {
     EXPECT_EQ(r.gr().back_mc->x(), 564) << "beside the offered Rematch button";
 }
 
+namespace {
+
+double meanBrightness(const rt::BitmapData& d) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < d.height(); y += 7)
+        for (int x = 0; x < d.width(); x += 7, ++n) {
+            const uint32_t p = d.pixel(x, y);
+            sum += ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff);
+        }
+    return sum / (3.0 * n);
+}
+
+}  // namespace
+
 TEST(ResultScreen, TheBattlePictureIsBlurredDarkenedAndReleased) {
     ResultClient r;
+    r.game().imgBg->setVisible(true);
+    kvtest::putPiece(r.main(), "c3", 9);
     r.gr().show("lose", 66, 10);
-    rt::Bitmap* pic = r.gr().battlePicture();
-    ASSERT_NE(pic, nullptr);
-    auto data = pic->data();
-    EXPECT_EQ(data->width(), 768);
-    EXPECT_EQ(data->height(), 1366);
-    EXPECT_EQ(pic->parent()->y(), -171);
-    EXPECT_EQ(data->pixel(5, 5) >> 24, 0xffu) << "opaque";
-    rt::DisplayObject* holder = pic->parent();
-    EXPECT_EQ(holder->blur(), 0);
+    rt::Bitmap* sharp = r.gr().sharpBattlePicture();
+    rt::Bitmap* soft = r.gr().battlePicture();
+    ASSERT_NE(sharp, nullptr);
+    ASSERT_NE(soft, nullptr);
+    auto sharpData = sharp->data();
+    EXPECT_EQ(sharpData->width(), 768);
+    EXPECT_EQ(sharpData->height(), 1366);
+    EXPECT_EQ(sharpData->pixel(5, 5) >> 24, 0xffu) << "opaque";
+    EXPECT_EQ(sharp->parent()->y(), -171) << "covers the stage from -171 to 1195";
+    EXPECT_DOUBLE_EQ(soft->width(), 768);
+    EXPECT_DOUBLE_EQ(soft->height(), 1366);
+    EXPECT_LT(meanBrightness(*soft->data()), meanBrightness(*sharpData)) << "darkened";
+    EXPECT_EQ(r.gr().getChildByName("mcBattle")->childIndex(sharp->parent()), 0);
+    EXPECT_EQ(r.gr().childIndex(r.gr().getChildByName("mcBattle")), 0) << "under every other child";
+
+    EXPECT_DOUBLE_EQ(soft->alpha(), 0);
     r.advance(0.2);
-    EXPECT_EQ(holder->blur(), 0) << "the filters begin 0.2 s after the show";
-    r.advance(1.05);
-    EXPECT_DOUBLE_EQ(holder->blur(), 20);
-    ASSERT_TRUE(holder->colorAdjust());
-    EXPECT_DOUBLE_EQ(holder->colorAdjust()->brightness, 0.6);
-    EXPECT_DOUBLE_EQ(holder->colorAdjust()->saturation, 0.1);
+    EXPECT_DOUBLE_EQ(soft->alpha(), 0) << "the fade begins 0.2 s after the show";
+    r.advance(0.5);
+    EXPECT_NEAR(soft->alpha(), 0.5, 1e-9) << "linear";
+    r.advance(0.55);
+    EXPECT_DOUBLE_EQ(soft->alpha(), 1);
+    EXPECT_EQ(r.gr().sharpBattlePicture(), nullptr) << "one picture kept once the fade is over";
+    EXPECT_TRUE(sharpData->disposed());
 
     // a second duel's picture replaces the first, whose pixels are let go
+    auto first = soft->data();
     r.gr().show("lose", 66, 10);
-    EXPECT_TRUE(data->disposed());
-    EXPECT_EQ(holder->numChildren(), 1u);
+    EXPECT_TRUE(first->disposed());
     auto second = r.gr().battlePicture()->data();
     r.advance(1.2);
     r.press(*r.gr().back_mc);
     EXPECT_FALSE(r.gr().visible());
     EXPECT_EQ(r.gr().battlePicture(), nullptr);
+    EXPECT_EQ(r.gr().sharpBattlePicture(), nullptr);
     EXPECT_TRUE(second->disposed());
 }
 

@@ -149,16 +149,16 @@ TEST(BackKey, PrecedenceTable) {
          },
          [](Main& m) { return m.gr_mc->visible(); }},
         {"12 match setup with its back button",
-         [](Main& m) { m.ss_mc->show(); },
+         [](Main& m) { m.ss_mc->show("choose"); },
          [](Main& m) { return !m.ss_mc->visible(); }},
         {"13 match setup searching",
          [](Main& m) {
-             m.ss_mc->show();
+             m.ss_mc->show("choose");
              m.ss_mc->mcBack->setVisible(false);
-             m.ss_mc->choice_mc->setVisible(false);
+             m.ss_mc->mcChoose->setVisible(false);
              m.ss_mc->search_mc->setVisible(true);
          },
-         [](Main& m) { return m.ss_mc->visible() && !m.ss_mc->search_mc->visible() && m.ss_mc->choice_mc->visible(); }},
+         [](Main& m) { return m.ss_mc->visible() && !m.ss_mc->search_mc->visible() && m.ss_mc->mcChoose->visible(); }},
         {"14 bare home screen: the quit question",
          [](Main& m) {
              m.home_mc->setVisible(true);

@@ -137,7 +137,7 @@ TEST(Lifecycle, TheLeagueWaitKeepsFiveFramesAfterActivationOnlyWhileItShows) {
         Main& m = c.start();
         m.onActivate();
         ASSERT_TRUE(c.runUntil([&] { return m.initStep == 10; }, 15));
-        m.ss_mc->show();
+        m.ss_mc->show("choose");
         m.ss_mc->league_mc->setVisible(k.leagueView);
         if (!k.screenShown) m.ss_mc->hide();
         m.onDeactivate();

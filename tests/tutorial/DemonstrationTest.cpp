@@ -38,13 +38,15 @@ TEST_P(Demonstration, TheFingerTapsTwoTilesToTwoCopiesEach) {
         double at;  // Polish time; English is 2 s earlier
         int first, second;
     };
-    const Row rows[] = {{32.6, 0, 0}, {32.8, 1, 0}, {34.3, 2, 0}, {36.4, 2, 0}, {36.6, 2, 1}, {38.1, 2, 2}, {45, 2, 2}};
+    const Row rows[] = {{32.6, 0, 0}, {32.8, 1, 0}, {34.3, 2, 0}, {36.4, 2, 0}, {36.6, 2, 1}, {38.1, 2, 2}, {42, 2, 2}};
     double now = 0;
     for (const Row& r : rows) {
         const double at = lt(r.at, r.at - 2);
         f.advance(at - now);
         now = at;
         SCOPED_TRACE("at " + std::to_string(at));
+        ASSERT_EQ(t.state(), State::StepPlaying);
+        ASSERT_EQ(t.tiles().size(), 4u);
         EXPECT_EQ(copies(*t.tiles()[0]), r.first);
         EXPECT_EQ(copies(*t.tiles()[1]), r.second);
         EXPECT_EQ(copies(*t.tiles()[2]), 0);

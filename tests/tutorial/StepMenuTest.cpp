@@ -78,11 +78,11 @@ TEST(StepMenu, BackOnStepOneAndNextOnStepFiveChangeNothing) {
 
     TutorialFixture g({"en", true});
     g.reachMenuOf(5);
-    const size_t before = g.client->main->ga->events.size();
+    const size_t before = g.client->analytics.size();
     g.press(*g.tut().mcBtnNext);
     EXPECT_EQ(g.tut().state(), State::StepMenu);
     EXPECT_EQ(g.tut().step, 5u);
-    EXPECT_EQ(g.client->main->ga->events.size(), before);
+    EXPECT_EQ(g.client->analytics.size(), before);
 }
 
 TEST(StepMenu, TheBackKeyDoesNothingWhileTheMenuShows) {

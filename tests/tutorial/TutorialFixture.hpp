@@ -2,12 +2,14 @@
 // One client at its home screen with the tutorial opened from it, on a virtual clock. Pictures come
 // from the build's assets, or (manualPictures) from a loader that the test settles by hand.
 #include "support/TestClient.hpp"
+#include "support/BattleServices.hpp"
 
 #include "core/McBtn.hpp"
 #include "core/McExtImg.hpp"
 #include "home/McHome.hpp"
 #include "mobile/GoogleAnalytics.hpp"
 #include "mobile/MobileGameServices.hpp"
+#include "mobile/sim/SimDevice.hpp"
 #include "runtime/Scheduler.hpp"
 #include "tutorial/McTutorial.hpp"
 #include "tutorial/TutorialScript.hpp"
@@ -39,6 +41,10 @@ public:
         client->start();
         // the intro waits at most 2 s for its pictures
         client->runUntil([this] { return client->main->initStep == 10; }, 20);
+        // the phone remembers its player, so achievements reach its game service; Finish goes home
+        // at once unless a test steers the interstitial itself
+        if (client->main->device) client->main->device->games.setSignedIn(true);
+        tut().setInterstitial([](std::function<void()>) { return false; });
     }
 
     Main& main() { return *client->main; }
@@ -82,16 +88,15 @@ public:
 
     // Home shows so far (each one is reported to the analytics facade).
     size_t homeShows() const {
-        const auto& e = client->main->ga->events;
+        const auto& e = client->analytics;
         return static_cast<size_t>(std::count(e.begin(), e.end(), std::string("view:Home")));
     }
     size_t clicks(const std::string& what) const {
-        const auto& e = client->main->ga->events;
+        const auto& e = client->analytics;
         return static_cast<size_t>(std::count(e.begin(), e.end(), "click:" + what));
     }
     size_t unlocks() const {
-        const auto& u = client->main->gs->unlocked;
-        return static_cast<size_t>(std::count(u.begin(), u.end(), std::string("odDeskiDoDeski")));
+        return kvtest::unlockCalls(*client->main, "odDeskiDoDeski");
     }
     // How often a narration file started to play.
     int narrations(unsigned step) const {
