@@ -54,7 +54,8 @@ McPoints::McPoints(Main& m, const std::string& instanceName) : HasMain(&m) {
     // is set upside down); its name stays upright. It hangs above the opponent's bar origin as the
     // turned scarf of the original layout does (22 units below, turned over).
     double scarfY = role_ == Role::Enemy ? 22 - McSzalik::kHeight : -70;
-    if (role_ == Role::Tutorial) scarfY = 0;
+    // The tutorial's bar stands on its origin: the tutorial places its bottom edge.
+    if (role_ == Role::Tutorial) scarfY = -McSzalik::kHeight;
     mcSzalik->setY(scarfY);
     {
         rt::Graphics& g = shadow_->graphics();

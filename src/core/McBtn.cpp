@@ -211,6 +211,7 @@ McBtn::Defaults McBtn::defaultsFor(const std::string& n) {
         {"mcRematch", "Rewanż", "Rematch", 0, false},
         {"mcRate", "Oceń", "Rate", 0, false},
         {"mcLike", "Lajkuj", "Like Us", 0, false},
+        {"mcWatchAd", "Obejrzyj", "Watch Ad", 0, false},
         {"mcBtnAccept", "Akceptuję!", "Accept!", 0, false},
         {"mcBtnWarningQuit", "Rezygnuję :(", "Quit :(", 0, false},
         {"mcBtnPrev", "Cofnij", "Back", 2, false},

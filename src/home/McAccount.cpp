@@ -8,6 +8,7 @@
 #include "core/SO.hpp"
 #include "home/McSubPanel.hpp"
 #include "mobile/GoogleAnalytics.hpp"
+#include "online/GameResultRules.hpp"
 #include "online/ServerFunctions.hpp"
 #include "runtime/Scheduler.hpp"
 #include "runtime/Shape.hpp"
@@ -22,14 +23,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The site's address as the text names it: without the scheme and the closing "/".
-std::string siteName(const std::string& url) {
-    std::string s = url;
-    for (const char* scheme : {"https://", "http://"})
-        if (s.rfind(scheme, 0) == 0) s = s.substr(std::string(scheme).size());
-    while (!s.empty() && s.back() == '/') s.pop_back();
-    return s;
-}
 
 }  // namespace
 
@@ -186,7 +179,7 @@ void McAccount::setData(const std::string& pName, const std::string& pAvatar, un
     win_txt->setText((pl ? "Wygranych: " : "Wins: ") + std::to_string(pWin));
     lose_txt->setText((pl ? "Przegranych: " : "Losses: ") + std::to_string(pLose));
     draw_txt->setText((pl ? "Remisów: " : "Draws: ") + std::to_string(pDraw));
-    const std::string site = upper(siteName(main->constants ? main->constants->webSite : std::string()));
+    const std::string site = upper(GameResultRules::siteName(main->constants ? main->constants->webSite : std::string()));
     info_txt->setText(pl ? "Więcej statystyk, rankingi oraz możliwość\nzarejestrowania lub przywrócenia konta,\nznajdziesz na stronie " +
                                site + "\n\nDo rejestracji potrzebujesz poniższy kod:"
                          : "More stats, rankings, and the opportunity\nto register (or restore) your account,\nplease visit " +

@@ -376,7 +376,11 @@ void McHome::closeInfoShowMenu() {
 
 void McHome::show(bool playMusic, bool, bool onlyShow) {
     if (main->ga) main->ga->view("Home");
-    if (main->gr_mc) main->gr_mc->rematchPossible = true;
+    if (main->gr_mc) {
+        // a new rematch series begins
+        main->gr_mc->gameResult.clear();
+        main->gr_mc->rematchPossible = true;
+    }
     if (playMusic && main->sounds) main->sounds->audioMusic(true, 0);
     if (onlyShow) {
         setVisible(true);

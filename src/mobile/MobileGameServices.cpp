@@ -61,14 +61,14 @@ void MobileGameServices::signIn() {
 }
 
 void MobileGameServices::onSignedIn() {
+    std::vector<std::string> pending = std::move(pending_);
+    pending_.clear();
+    for (const std::string& id : pending) service_->unlock(id);
     // the slot is emptied before its operation runs, so an operation that stores itself again
     // is not wiped afterwards
     std::function<void()> f = std::move(afterSignInFunction);
     afterSignInFunction = nullptr;
     if (f) f();
-    std::vector<std::string> pending = std::move(pending_);
-    pending_.clear();
-    for (const std::string& id : pending) service_->unlock(id);
     service_->registerPlayer();
 }
 

@@ -128,7 +128,7 @@ void ServerFunctions::resultHandler(const std::string& body) {
     } else if (token == "sendGCMDeviceID") {
         if (main.so) main.so->setIsResourcesGCM(true);
     } else if (token == "endGame") {
-        if (main.gr_mc && main.gr_mc->visible()) main.gr_mc->showPlace(reply->number("place"));
+        endGameReply(*reply);
     } else if (token == "rematchAsk") {
         rematchAskReply(*reply);
     } else if (token == "restoreData") {

@@ -100,6 +100,9 @@ private:
     void checkSIDReply(const ServerReply& r);
     void restoreReply(const ServerReply& r);
     void rematchAskReply(const ServerReply& r);
+    void endGameReply(const ServerReply& r);
+    void rematchAskTick();
+    void postRematchAsk();
     void saveActionReply(const ServerReply& r);
     void toast(const std::string& text);
 

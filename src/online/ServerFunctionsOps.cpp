@@ -10,6 +10,7 @@
 #include "home/McSzalik.hpp"
 #include "mobile/GoogleAnalytics.hpp"
 #include "online/GameConnect.hpp"
+#include "online/GameResultRules.hpp"
 #include "online/McGameResult.hpp"
 #include "online/ServerData.hpp"
 #include "online/ServerReply.hpp"
@@ -173,15 +174,37 @@ void ServerFunctions::endGame(const std::string& result, unsigned expToAdd) {
                               {"isLeague", n(isLeagueOf(gc ? gc->privNr : 0))}});
 }
 
+void ServerFunctions::endGameReply(const ServerReply& r) {
+    if (!main.gr_mc || !main.gr_mc->visible()) return;
+    // a reply without a place, or with one no ranking has, shows nothing and keeps the last place
+    const auto place = r.integer("place");
+    if (!place || *place < 1 || *place > GameResultRules::kMaxPlace) {
+        Jux::traceCS("ServerFunctions", "endGame reply without a usable place:", r.text("place").substr(0, 32));
+        return;
+    }
+    main.gr_mc->showPlace(static_cast<unsigned>(*place));
+}
+
 void ServerFunctions::rematchAsk() {
+    main.sched().unschedule(this, kRematchAsk);
+    postRematchAsk();
+}
+
+void ServerFunctions::rematchAskTick() {
+    // While an ask is on its way no other follows: only the reply to the latest one is taken, so on
+    // a link slower than the repetition every reply would come too late.
+    if (!isOnItsWay(kRematchAsk)) postRematchAsk();
+    else main.sched().schedule(this, kRematchAsk, kRematchEvery, [this] { rematchAskTick(); });
+}
+
+void ServerFunctions::postRematchAsk() {
     const GameConnect* gc = main.gameConnect.get();
     const std::string ewld = main.so ? main.so->ewld() : std::string(SO::kZeroRecord);
     requestLoader("rematchAsk", {{"ewld", enc(ewld)},
                                  {"sId", sId()},
                                  {"gameId", n(gc ? gc->gameId() : 0)},
                                  {"rematchGameId", n(main.gr_mc ? main.gr_mc->rematchGameId : 0)}});
-    main.sched().unschedule(this, kRematchAsk);
-    main.sched().schedule(this, kRematchAsk, kRematchEvery, [this] { rematchAsk(); });
+    main.sched().schedule(this, kRematchAsk, kRematchEvery, [this] { rematchAskTick(); });
 }
 
 void ServerFunctions::rematchAskReply(const ServerReply& r) {

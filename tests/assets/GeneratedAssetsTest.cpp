@@ -1,5 +1,7 @@
 // Checks the generated asset folder against the card list and the fixed file names: every
 // picture and sound the game loads by path is there and decodes as what it claims to be.
+#include "tutorial/TutorialScript.hpp"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -211,9 +213,13 @@ TEST_F(GeneratedAssets, MegaphoneAndTutorialSpeakBothLanguages) {
         for (int step = 1; step <= 5; ++step) {
             const std::string rel = "sfx/tutorial/" + std::to_string(l) + "/" + std::to_string(step) + ".sfx";
             expectSound(rel);
-            // Narration of a step runs for many seconds, not a single word.
+            // A step's narration lasts until the step's end time in its language: the pages and
+            // the end are timed from its start, and stopping it at the end cuts nothing said.
             Wav w = readWav(kAssets / rel);
-            EXPECT_GE(w.samples, static_cast<std::size_t>(w.rate) * 20) << rel;
+            ASSERT_TRUE(w.ok) << rel;
+            const double seconds = static_cast<double>(w.samples) / w.rate;
+            const TutorialStepScript& script = TutorialScript::step(static_cast<unsigned>(step), static_cast<unsigned>(l));
+            EXPECT_NEAR(seconds, script.end, 0.05) << rel;
         }
     }
 }

@@ -59,7 +59,7 @@ TEST(GameSettings, YesGivesUpAndLosesTheBattle) {
     EXPECT_TRUE(c.game().isGameOver);
     EXPECT_FALSE(c.overlay().visible());
     c.advance(2.1);
-    EXPECT_EQ(c.main().gr_mc->result, "lose");
+    EXPECT_EQ(c.main().gr_mc->gameResult, "lose");
 }
 
 TEST(GameSettings, NoClosesTheOverlayAndTheBattleGoesOn) {

@@ -416,7 +416,7 @@ TEST(Show, TheResultScreenEndsTheBattleInTheStore) {
         if (r == "error") b.game().gameOverError();
         if (r == "draw") b.main().gr_mc->show("draw", 66, 0);
         b.advance(0.2);
-        EXPECT_EQ(b.main().gr_mc->result, r);
+        EXPECT_EQ(b.main().gr_mc->gameResult, r);
         EXPECT_FALSE(b.main().so->gameInProgress());
         EXPECT_EQ(b.client.plays("sfx/win.sfx") + b.client.plays("sfx/lose.sfx"), c.jingle ? 1 : 0);
         if (c.jingle) EXPECT_EQ(b.client.plays(c.jingle), 1);

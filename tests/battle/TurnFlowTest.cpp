@@ -281,9 +281,9 @@ TEST(GameEnd, OccupationAtTheTurnStartThatEndsTheBattleStartsNoTimerNorDraw) {
     EXPECT_EQ(g.handCount(), hand);
     EXPECT_TRUE(g.mcDisable->visible());
     b.advance(1.9);
-    EXPECT_TRUE(b.main().gr_mc->result.empty());
+    EXPECT_TRUE(b.main().gr_mc->gameResult.empty());
     b.advance(0.2);
-    EXPECT_EQ(b.main().gr_mc->result, "win");
+    EXPECT_EQ(b.main().gr_mc->gameResult, "win");
     EXPECT_FALSE(g.visible());
 }
 
@@ -302,7 +302,7 @@ TEST(GameEnd, ResultIsReadTwoSecondsAfterTheFirstMoraleFell) {
         c.advance(1.5);
         if (r.enemyFallsLater) c.game().moraleEnemy_mc->reduce(99);
         c.advance(0.6);
-        EXPECT_EQ(c.main().gr_mc->result, r.result);
+        EXPECT_EQ(c.main().gr_mc->gameResult, r.result);
     }
 }
 
@@ -323,7 +323,7 @@ TEST(GameEnd, EndsOnceAndClosesWhatIsOpen) {
     c.game().showEnemyGiveUp();  // a late notice changes nothing
     EXPECT_NE(m.info_mc->info, "enemyGiveUp");
     c.advance(1.1);
-    EXPECT_EQ(m.gr_mc->result, "win");
+    EXPECT_EQ(m.gr_mc->gameResult, "win");
 }
 
 // Each notice shows its dialog, ends the battle without the automatic result, and its button brings
@@ -360,13 +360,13 @@ TEST(GameEnd, NoticeTable) {
         EXPECT_EQ(m.info_mc->info, r.key);
         EXPECT_EQ(m.gr_mc->rematchPossible, r.rematch);
         c.advance(3);
-        EXPECT_TRUE(m.gr_mc->result.empty());  // the dialog brings the result
+        EXPECT_TRUE(m.gr_mc->gameResult.empty());  // the dialog brings the result
         ASSERT_TRUE(m.info_mc->isOpen());
         c.b.client.press(*m.info_mc->mcBtn1);
         c.advance(0.05);
-        EXPECT_TRUE(m.gr_mc->result.empty());
+        EXPECT_TRUE(m.gr_mc->gameResult.empty());
         c.advance(0.1);
-        EXPECT_EQ(m.gr_mc->result, r.result);
+        EXPECT_EQ(m.gr_mc->gameResult, r.result);
     }
 }
 

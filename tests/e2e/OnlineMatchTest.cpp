@@ -4,6 +4,9 @@
 #include "E2EFixture.hpp"
 #include "FaultRelay.hpp"
 
+#include "core/McBtn.hpp"
+#include "online/McGameResult.hpp"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -57,9 +60,10 @@ TEST_F(E2EMatch, QuickGameSetUpResultsAndRematch) {
     b.sf().endGame("lose", 5);
     ASSERT_TRUE(run([this] { return a.main().gr_mc->place > 0 && b.main().gr_mc->place > 0; }, 10)) << server->log();
 
-    // both ask for a rematch: the same new duel for both, numbered from 1 again
-    a.sf().rematchAsk();
-    b.sf().rematchAsk();
+    // both press Rematch: the same new duel for both, numbered from 1 again
+    ASSERT_TRUE(run([this] { return a.main().gr_mc->mcRematch->visible() && b.main().gr_mc->mcRematch->visible(); }, 5));
+    a.client->press(*a.main().gr_mc->mcRematch);
+    b.client->press(*b.main().gr_mc->mcRematch);
     ASSERT_TRUE(run([&] { return a.gc().gameId() != duel && b.gc().gameId() != duel && inDuel(a) && inDuel(b); }, 30))
         << server->log();
     EXPECT_FALSE(a.main().gr_mc->visible());
@@ -155,9 +159,9 @@ TEST_F(E2EMatch, APassiveMatchEndsByTheTurnTimersAlikeOnBothSides) {
         return a.main().gr_mc->visible() && b.main().gr_mc->visible();
     };
     ASSERT_TRUE(run(closeNotice, 30))
-        << "a: " << a.main().info_mc->info << " " << a.main().gr_mc->result << " sent " << a.gc().sentTexts().size()
-        << " / b: " << b.main().info_mc->info << " " << b.main().gr_mc->result << " sent " << b.gc().sentTexts().size();
-    const std::string ra = a.main().gr_mc->result, rb = b.main().gr_mc->result;
+        << "a: " << a.main().info_mc->info << " " << a.main().gr_mc->gameResult << " sent " << a.gc().sentTexts().size()
+        << " / b: " << b.main().info_mc->info << " " << b.main().gr_mc->gameResult << " sent " << b.gc().sentTexts().size();
+    const std::string ra = a.main().gr_mc->gameResult, rb = b.main().gr_mc->gameResult;
     EXPECT_TRUE((ra == "win" && rb == "lose") || (ra == "lose" && rb == "win")) << ra << " / " << rb;
     auto count = [](E2EPlayer& p, const std::string& prefix) {
         unsigned n = 0;

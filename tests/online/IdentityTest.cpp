@@ -235,6 +235,7 @@ TEST(ResultRequests, EndGameSendsTheDuelAndShowsThePlaceOnlyOnTheResultScreen) {
     EXPECT_EQ(r.get("isLeague"), "2");
     c.answer("endGame", {{"place", "17"}});
     EXPECT_EQ(c.main().gr_mc->place, 0u) << "the result screen is hidden";
+    c.gc().privNr = 0;  // a ranking place belongs to a quick game
     c.main().gr_mc->show("win");
     c.sf().endGame("win", 0);
     c.answer("endGame", {{"place", 17}});
@@ -246,11 +247,15 @@ TEST(ResultRequests, RematchAskRepeatsEveryTwoSecondsUntilAnswered) {
     c.main().gr_mc->show("win");
     c.sf().rematchAsk();
     c.advance(2);
-    EXPECT_EQ(c.count("rematchAsk"), 2u);
+    EXPECT_EQ(c.count("rematchAsk"), 1u) << "no second ask while the first is on its way";
     c.answer("rematchAsk", {{"rematchGameId", 88}, {"answer", "wait"}});
     EXPECT_EQ(c.main().gr_mc->rematchGameId, 88u);
     c.advance(2);
+    EXPECT_EQ(c.count("rematchAsk"), 2u);
     EXPECT_EQ(c.last("rematchAsk").get("rematchGameId"), "88");
+    c.http().fail(*c.http().last("rematchAsk"), "timed out");
+    c.advance(2);
+    EXPECT_EQ(c.count("rematchAsk"), 3u) << "a lost ask costs nothing: the next follows";
     c.answer("rematchAsk", {{"answer", "no"}});
     c.advance(6);
     EXPECT_EQ(c.count("rematchAsk"), 3u);

@@ -6,6 +6,7 @@
 #include "online/McGameGuest.hpp"
 #include "online/McGameHost.hpp"
 #include "online/McGameLeague.hpp"
+#include "online/McGameResult.hpp"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +237,8 @@ TEST(Rematch, StartsTheNextDuelWithFreshNumbersAndNoOldPendingActions) {
     c.gc().addEnemyActions(1, "am,66,y");
     c.game().gameOver(true);
     c.main().gr_mc->show("win");
-    c.sf().rematchAsk();
+    c.advance(1.2);
+    c.client.press(*c.main().gr_mc->mcRematch);
     c.answer("rematchAsk", {{"rematchGameId", 90}, {"answer", "yes"}, {"status", "hReady"}, {"privNr", 0},
                             {"myTurn", "false"}});
     EXPECT_EQ(c.gc().gameId(), 90u);

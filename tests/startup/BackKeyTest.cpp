@@ -48,6 +48,12 @@ struct Rule {
     std::function<bool(Main&)> acted;    // after one back key and 0.1 s
 };
 
+// The tutorial with its first step requested (its back button is offered from then on).
+void openTutorialStep(Main& m) {
+    m.tutorial_mc->show();
+    dynamic_cast<rt::VirtualClock&>(*m.env.clock).advance(0.6);
+}
+
 // A battle under way: the screen and its settings button shown, the battle not over.
 void battleRunning(Main& m) {
     m.game_mc->setVisible(true);
@@ -74,15 +80,18 @@ TEST(BackKey, PrecedenceTable) {
              m.home_mc->alpha_mc->setVisible(true);
          },
          [](Main& m) { return !m.home_mc->isMenuOpen() && m.info_mc->info.empty(); }},
-        {"3 tutorial with its back button",
+        {"3 tutorial with its back button: the step menu",
          [](Main& m) {
-             m.tutorial_mc->show(1);
+             openTutorialStep(m);
              m.decks_mc->setVisible(true);
          },
-         [](Main& m) { return !m.tutorial_mc->visible() && m.decks_mc->visible(); }},
+         [](Main& m) {
+             return m.tutorial_mc->visible() && m.tutorial_mc->mcBtnFinish->visible() &&
+                    !m.tutorial_mc->mcBack->visible() && m.decks_mc->visible();
+         }},
         {"3 tutorial without its back button falls through to the deck list",
          [](Main& m) {
-             m.tutorial_mc->show(1);
+             openTutorialStep(m);
              m.tutorial_mc->mcBack->setVisible(false);
              m.decks_mc->setVisible(true);
          },
@@ -128,7 +137,10 @@ TEST(BackKey, PrecedenceTable) {
          },
          [](Main& m) { return !m.gameSettings_mc->visible() && m.game_mc->visible(); }},
         {"11 result screen with its back button",
-         [](Main& m) { m.gr_mc->show("win"); },
+         [](Main& m) {
+             m.gr_mc->show("win");
+             m.gr_mc->back_mc->setVisible(true);  // as its second step shows it
+         },
          [](Main& m) { return !m.gr_mc->visible() && m.home_mc->visible(); }},
         {"11 result screen without its back button",
          [](Main& m) {

@@ -80,15 +80,21 @@ TEST(BadInput, ANarrationThatNeverLoadsCanBeSkipped) {
     Main& m = c.startAtHome();
     ASSERT_EQ(m.initStep, 10u);
     m.home_mc->setVisible(false);
-    m.tutorial_mc->show(1);
+    m.tutorial_mc->show();
     c.advance(5);
-    EXPECT_FALSE(m.tutorial_mc->text_mc->visible());  // no text without the narration
+    ASSERT_NE(m.tutorial_mc->page(), nullptr);
+    EXPECT_EQ(m.tutorial_mc->page()->currentFrame(), 1);  // the blank page: no text without the narration
     EXPECT_TRUE(m.tutorial_mc->mcBack->visible());
-    c.advance(1);
+    c.advance(60);
+    EXPECT_EQ(m.tutorial_mc->state(), McTutorial::State::StepPlaying);  // it never ends by itself
     c.press(*m.tutorial_mc->mcBack);
-    EXPECT_FALSE(m.tutorial_mc->visible());
-    EXPECT_TRUE(m.home_mc->visible());
+    EXPECT_EQ(m.tutorial_mc->state(), McTutorial::State::StepMenu);
+    EXPECT_TRUE(m.tutorial_mc->mcBtnFinish->visible());
     // a narration that arrives after the step was left starts nothing
     c.sound.releaseWithheld("sfx/tutorial/1/1.sfx");
-    EXPECT_FALSE(m.tutorial_mc->text_mc->visible());
+    c.advance(1);
+    EXPECT_EQ(m.tutorial_mc->page()->currentFrame(), 1);
+    c.press(*m.tutorial_mc->mcBtnFinish);
+    EXPECT_FALSE(m.tutorial_mc->visible());
+    EXPECT_TRUE(m.home_mc->visible());
 }

@@ -44,9 +44,9 @@ inline MatchResult playMatch(DuelTable& d, DuelBot& bot, double maxSeconds,
     if (m.over) {
         Main& a = DuelTable::mainOf(d.sideA());
         Main& b = DuelTable::mainOf(d.sideB());
-        d.waitFor([&a, &b] { return !a.gr_mc->result.empty() && !b.gr_mc->result.empty(); }, 10);
-        m.resultA = a.gr_mc->result;
-        m.resultB = b.gr_mc->result;
+        d.waitFor([&a, &b] { return !a.gr_mc->gameResult.empty() && !b.gr_mc->gameResult.empty(); }, 10);
+        m.resultA = a.gr_mc->gameResult;
+        m.resultB = b.gr_mc->gameResult;
     }
     m.seconds = d.now() - start;
     return m;

@@ -53,7 +53,8 @@ TEST_F(ButtonFixture, DefaultLabelAndLookByInstanceNameInBothLanguages) {
         {"mcBackHome", "Powrót", "Back to home", 1, true},
         {"mcGood", "Zrób mi dobrze", "Do it right", 6, true},
         {"mcBtnWarningQuit", "Rezygnuję :(", "Quit :(", 1, true},
-        {"mcWatchAd", "mcWatchAd", "mcWatchAd", 1, true},             // outside the table: its own name
+        {"mcWatchAd", "Obejrzyj", "Watch Ad", 1, true},
+        {"mcNoSuchButton", "mcNoSuchButton", "mcNoSuchButton", 1, true},  // outside the table: its own name
         {"mcBtnLngYes", "editor", "editor", 1, true},                 // keeps the label it has
     };
     for (unsigned lng : {1u, 2u}) {

@@ -78,16 +78,6 @@ bool Manifest::load(const std::filesystem::path& file) {
             else m.text = pair(v);
             megaphone.push_back(m);
         }
-        for (auto& [key, v] : j.at("tutorial").items()) {
-            NarrationStep s;
-            for (int l = 0; l < 2; ++l) {
-                const json& side = v.at(kLangKeys[l]);
-                s.times[l] = side.at("times").get<std::vector<double>>();
-                s.end[l] = side.at("end").get<double>();
-                s.pages[l] = side.at("pages").get<std::vector<std::string>>();
-            }
-            tutorial[std::stoi(key)] = s;
-        }
         for (auto& [key, v] : tutorialCardTable.items()) tutorialCards[key] = v.get<std::string>();
     } catch (const std::exception& e) {
         error_ = file.string() + ": " + e.what();

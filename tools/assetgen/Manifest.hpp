@@ -23,13 +23,6 @@ struct LookHint {
     std::string prop;  // a glyph the figure holds
 };
 
-// One tutorial step's narration: its pages and when each starts, per language.
-struct NarrationStep {
-    std::array<std::vector<double>, 2> times;  // page starts, seconds from the narration's start
-    std::array<double, 2> end{};               // when the step ends
-    std::array<std::vector<std::string>, 2> pages;
-};
-
 struct MegaphoneMessage {
     int number = 0;
     std::array<std::string, 2> text;  // spoken words per language (empty for an effect)
@@ -60,7 +53,6 @@ public:
     std::map<std::string, LookHint> looks;
     std::array<std::map<std::string, std::map<char, std::vector<std::string>>>, 2> voices;
     std::vector<MegaphoneMessage> megaphone;
-    std::map<int, NarrationStep> tutorial;
     std::map<std::string, std::string> tutorialCards;
 
 private:

@@ -150,10 +150,10 @@ void SoundMaker::megaphoneJobs(std::vector<AssetJob>& out) {
 
 void SoundMaker::tutorialJobs(std::vector<AssetJob>& out) {
     auto speech = speech_;
-    for (const auto& [nr, step] : m_.tutorial) {
+    for (unsigned nr = 1; nr <= TutorialScript::kSteps; ++nr) {
         for (int lang = 0; lang < 2; ++lang) {
             std::string path = "sfx/tutorial/" + std::to_string(lang + 1) + "/" + std::to_string(nr) + ".sfx";
-            NarrationStep s = step;
+            TutorialStepScript s = TutorialScript::step(nr, lang + 1);
             out.push_back(soundJob(path, [=](std::string& error) { return Narrator(*speech).narrate(s, lang, &error); }, 40));
         }
     }

@@ -1,9 +1,11 @@
 #include "mobile/sim/SimAdService.hpp"
 
 #include "mobile/sim/SimScreen.hpp"
+#include "runtime/Clip.hpp"
 #include "runtime/Scheduler.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/Stage.hpp"
+#include "runtime/TextField.hpp"
 
 #include <algorithm>
 
@@ -158,15 +160,20 @@ void SimAdUnit::drawBanner(bool visible) {
         return;
     }
     if (!strip_) {
-        strip_ = std::make_shared<rt::Shape>();
+        strip_ = std::make_shared<rt::Clip>();
         strip_->setName("banner");
+        strip_->addChild(std::make_shared<rt::Shape>());
+        auto label = rt::TextField::make("label_txt", rt::TextFormat{}.withSize(16).withColor(0xf2f2f2), 260, 22);
+        label->setText("Advert  " + unitId);
+        strip_->addChild(label);
         strip_->on(rt::EventType::MouseDown, [this](rt::Event& e) {
             e.stopPropagation();
             tap();
         });
     }
     const rt::Rect a = stage->visibleArea();
-    rt::Graphics& g = strip_->graphics();
+    strip_->childAt(1)->setPosition(a.x + (a.w - kBannerW) / 2 + 52, a.y + a.h - kBannerH + 14);
+    rt::Graphics& g = static_cast<rt::Shape*>(strip_->childAt(0))->graphics();
     g.clear();
     g.lineStyle(1, 0x5d7a94);
     g.beginFill(0x1c2733);

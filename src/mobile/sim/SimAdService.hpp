@@ -8,7 +8,7 @@
 
 namespace rt {
 class Scheduler;
-class Shape;
+class Clip;
 class Stage;
 }  // namespace rt
 
@@ -75,7 +75,7 @@ private:
     SimAdService& service_;
     bool loaded_ = false, showing_ = false, loading_ = false, watched_ = false;
     std::shared_ptr<SimScreen> page_;
-    std::shared_ptr<rt::Shape> strip_;
+    std::shared_ptr<rt::Clip> strip_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

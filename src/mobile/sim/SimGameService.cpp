@@ -45,9 +45,12 @@ void SimGameService::initialise(std::function<void()> onInitialised) {
 
 void SimGameService::signIn() {
     ++signInRequests;
+    if (signingIn_) return;  // one sign-in flow at a time
     const Answer a = nextSignIn;
     if (a == Answer::Withhold) return;
+    signingIn_ = true;
     post([this, a] {
+        signingIn_ = false;
         if (a == Answer::Succeed) {
             signedIn_ = true;
             if (on.signedIn) on.signedIn();

@@ -49,7 +49,7 @@ public:
 
     void initialise(std::function<void()> onInitialised);
     bool isInitialised() const { return initialised_; }
-    void signIn();  // shows the sign-in flow; answers per `nextSignIn`
+    void signIn();  // shows the sign-in flow (one at a time); answers per `nextSignIn`
     void signOut();
     void setSignedIn(bool v) { signedIn_ = v; }  // a player the device remembers
     bool isSignedIn() const { return signedIn_; }
@@ -81,7 +81,7 @@ private:
     rt::Scheduler& sched_;
     rt::Stage* stage_;
     std::string storeFile_;
-    bool initialised_ = false, signedIn_ = false;
+    bool initialised_ = false, signedIn_ = false, signingIn_ = false;
     std::vector<std::string> catalogue_;
     std::set<std::string> unlocked_;
     std::map<std::string, uint64_t> scores_;

@@ -18,7 +18,7 @@ SimScreen::SimScreen() {
     bg_ = std::make_shared<rt::Shape>();
     addChild(bg_);
     const rt::TextFormat base = rt::TextFormat{}.withColor(0xf2f2f2).withAlign(rt::TextAlign::Center);
-    title_txt = rt::TextField::make("title_txt", base.withSize(30).withBold(), kPanelWidth - 2 * kPad, 40);
+    title_txt = rt::TextField::make("title_txt", base.withSize(25).withBold(), kPanelWidth - 2 * kPad, 40);
     lines_txt = rt::TextField::make("lines_txt", base.withSize(21).withAlign(rt::TextAlign::Left).withLeading(6),
                                     kPanelWidth - 2 * kPad, 40);
     lines_txt->setMultiline(true);
