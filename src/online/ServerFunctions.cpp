@@ -61,14 +61,12 @@ void ServerFunctions::requestLoader(const std::string& name, Fields fields) {
         base + name + ".php", fields,
         [this, alive, name](int httpStatus, const std::string& body) {
             if (alive.expired()) return;
-            if (name == kRematchAsk) rematchAskOpen_ = false;
             ++traffic_[name].settled;
             if (httpStatus / 100 != 2) serverErrorHandler(name, "HTTP status " + std::to_string(httpStatus));
             else resultHandler(body);
         },
         [this, alive, name](const std::string& why) {
             if (alive.expired()) return;
-            if (name == kRematchAsk) rematchAskOpen_ = false;
             ++traffic_[name].settled;
             serverErrorHandler(name, why);
         });

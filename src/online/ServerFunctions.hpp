@@ -103,7 +103,6 @@ private:
     void endGameReply(const ServerReply& r);
     void rematchAskTick();
     void postRematchAsk();
-    bool rematchAskOpen_ = false;  // a rematchAsk is on its way (no reply or failure yet)
     void saveActionReply(const ServerReply& r);
     void toast(const std::string& text);
 

@@ -193,7 +193,7 @@ void ServerFunctions::rematchAsk() {
 void ServerFunctions::rematchAskTick() {
     // While an ask is on its way no other follows: only the reply to the latest one is taken, so on
     // a link slower than the repetition every reply would come too late.
-    if (!rematchAskOpen_) postRematchAsk();
+    if (!isOnItsWay(kRematchAsk)) postRematchAsk();
     else main.sched().schedule(this, kRematchAsk, kRematchEvery, [this] { rematchAskTick(); });
 }
 
@@ -204,7 +204,6 @@ void ServerFunctions::postRematchAsk() {
                                  {"sId", sId()},
                                  {"gameId", n(gc ? gc->gameId() : 0)},
                                  {"rematchGameId", n(main.gr_mc ? main.gr_mc->rematchGameId : 0)}});
-    rematchAskOpen_ = main.sd && !main.sd->serverURL.empty() && main.env.http;
     main.sched().schedule(this, kRematchAsk, kRematchEvery, [this] { rematchAskTick(); });
 }
 

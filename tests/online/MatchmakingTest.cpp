@@ -3,10 +3,10 @@
 
 #include "core/McBtn.hpp"
 #include "core/McExtImg.hpp"
-#include "online/McGameResult.hpp"
 #include "online/McGameGuest.hpp"
 #include "online/McGameHost.hpp"
 #include "online/McGameLeague.hpp"
+#include "online/McGameResult.hpp"
 
 #include <gtest/gtest.h>
 

@@ -22,6 +22,10 @@ TEST_P(SetupRender, ChoiceSearchAndVersus) {
     SetupScreen s(kvtest::setupClient(GetParam()));
     s.advance(0.5);
     shot(s, "choice");
+    s.press(*s.ss().mcBonusBtn);
+    s.advance(1.0);
+    shot(s, "credits");
+    s.press(*s.ss().mcBack);
     s.press(*s.ss().mcBtnQuickGame);
     s.advance(11.5);  // the wait note shows
     shot(s, "search");
