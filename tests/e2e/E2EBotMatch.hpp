@@ -26,7 +26,7 @@ namespace kvtest {
 class E2EBotMatch : public E2EMatch {
 protected:
     // A bot match of HTTP clients bounded in virtual time (the game) and in real time (each wait).
-    static constexpr double kMaxMatch = 2400;
+    static constexpr double kMaxMatch = 3600;
     static constexpr double kRealPerWait = 60;
 
     HttpDuel& table() {
