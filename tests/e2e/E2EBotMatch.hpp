@@ -9,6 +9,7 @@
 
 #include "core/McBtn.hpp"
 #include "online/McGameResult.hpp"
+#include "online/McResultLevel.hpp"
 
 #include "SqliteStore.hpp"
 
@@ -26,7 +27,7 @@ namespace kvtest {
 class E2EBotMatch : public E2EMatch {
 protected:
     // A bot match of HTTP clients bounded in virtual time (the game) and in real time (each wait).
-    static constexpr double kMaxMatch = 4800;  // virtual seconds: a faulty relay stretches turns
+    static constexpr double kMaxMatch = 3600;
     static constexpr double kRealPerWait = 60;
 
     HttpDuel& table() {
@@ -88,10 +89,19 @@ protected:
         EXPECT_EQ(ra.dead, rb.kill);
         EXPECT_GT(ra.points + rb.points, 0u);
         EXPECT_GT(ra.damage + rb.damage, 0u);
+        for (McGameResult* r : {&ra, &rb}) EXPECT_EQ(r->mcLevel->visible(), counted) << "the level bar";
         if (!counted) {
             EXPECT_EQ(ra.place, 0u);
             EXPECT_EQ(rb.place, 0u);
+            EXPECT_FALSE(ra.mcPlace->visible());
+            EXPECT_FALSE(rb.mcPlace->visible());
             return;
+        }
+        // the place as the player reads it on the screen's panel
+        for (McGameResult* r : {&ra, &rb}) {
+            EXPECT_TRUE(r->mcPlace->visible());
+            EXPECT_NE(r->line1_txt->text().find(": " + std::to_string(r->place)), std::string::npos)
+                << r->line1_txt->text();
         }
         // two players on this server, each ranked when its result arrived: the one with more
         // experience is first
