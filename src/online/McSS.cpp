@@ -108,7 +108,7 @@ McSS::McSS(Main& m) : HasMain(&m) {
     addChild(mcMans);
 
     mcTips = std::make_shared<McTips>(m);
-    mcTips->setPosition(384, tipsY_);
+    mcTips->setPosition(0, tipsY_);  // the panel spans the stage from its left edge
     addChild(mcTips);
 
     mcBack = std::make_shared<McBtn>(m.sched(), "mcBack", "", 3);
@@ -135,6 +135,8 @@ McSS::McSS(Main& m) : HasMain(&m) {
     addChild(guest_mc);
     bonus_mc = std::make_shared<McBonus>(m);
     bonus_mc->setY(layoutY(dif, 180, 30));
+    bonus_mc->mcBonusBtn = mcBonusBtn.get();  // tinted by the panel's advert check
+    bonus_mc->mcBack = mcBack.get();          // raised when the panel shows
     addChild(bonus_mc);
 }
 
