@@ -145,6 +145,7 @@ void McGameResult::show(const std::string& result, unsigned moraleStart, unsigne
     setVisible(true);
     // a give-up or a step still pending from the screen's last showing has nothing to do here
     s.unscheduleTarget(this);
+    mcLevel->stop();
     const unsigned privNr = main->gameConnect ? main->gameConnect->privNr : 0;
     privNrShown_ = privNr;
     const Kind kind = GameResultRules::kindOf(privNr);

@@ -316,3 +316,19 @@ TEST(ResultScreen, ATallScreenAsksForTheBanner) {
         EXPECT_EQ(r.main().adMob->showBannerAfterInitialised, tall);
     }
 }
+
+TEST(ResultScreen, BackThroughAnInterstitialShowsOneAdvertThenLeavesOnce) {
+    ResultClient r(ResultSetup{"AND 10"});
+    r.main().isActive = true;
+    r.main().adMob = std::make_shared<AdsAdMob>(r.main());
+    r.advance(1.6);  // the advert service is up and an interstitial has loaded
+    r.showResult("win");
+    r.press(*r.gr().back_mc);
+    EXPECT_TRUE(r.gr().visible()) << "the advert shows first";
+    EXPECT_EQ(r.count("rematchNo"), 1u);
+    r.client.pressAt(384, 512);  // the player closes the advert
+    r.advance(0.1);
+    EXPECT_FALSE(r.gr().visible());
+    r.advance(20);
+    EXPECT_EQ(r.count("rematchNo"), 1u) << "closing the advert only leaves";
+}
