@@ -108,24 +108,24 @@ McSS::McSS(Main& m) : HasMain(&m) {
     addChild(mcMans);
 
     mcTips = std::make_shared<McTips>(m);
-    mcTips->setPosition(0, tipsY_);  // the panel spans the stage from its left edge
+    mcTips->setPosition(0, tipsY_);  // the band spans the stage from its left edge
     addChild(mcTips);
 
     mcBack = std::make_shared<McBtn>(m.sched(), "mcBack", "", 3);
     mcBack->setPosition(60, 60);
-    mcBack->onPress([this] { backPress(); });
+    onScreenPress(*mcBack, [this] { backPress(); });
     addChild(mcBack);
     mcBonusBtn = std::make_shared<McBtn>(m.sched(), "mcBonusBtn");
     mcBonusBtn->setPosition(560, 60);
     mcBonusBtn->changeColor("orange");
-    mcBonusBtn->onPress([this] { show("bonus"); });
+    onScreenPress(*mcBonusBtn, [this] { show("bonus"); });
     addChild(mcBonusBtn);
 
     buildVsPictures();
 
     league_mc = std::make_shared<McGameLeague>(m);
     league_mc->setY(layoutY(dif, 140, 80));
-    league_mc->mcBtnCancel->onPress([this] { cancel(); });
+    onScreenPress(*league_mc->mcBtnCancel, [this] { cancel(); });
     addChild(league_mc);
     host_mc = std::make_shared<McGameHost>(m);
     host_mc->setY(layoutY(dif, 140, 80));
@@ -136,11 +136,24 @@ McSS::McSS(Main& m) : HasMain(&m) {
     bonus_mc = std::make_shared<McBonus>(m);
     bonus_mc->setY(layoutY(dif, 180, 30));
     bonus_mc->mcBonusBtn = mcBonusBtn.get();  // tinted by the panel's advert check
-    bonus_mc->mcBack = mcBack.get();          // raised when the panel shows
+    bonus_mc->mcBack = mcBack.get();          // raised above the panel when it shows
     addChild(bonus_mc);
 }
 
 McSS::~McSS() { main->sched().unscheduleTarget(this); }
+
+bool McSS::takePress() {
+    const double now = main->sched().now();
+    if (lastPressAt_ >= 0 && now - lastPressAt_ < kPressGap) return false;
+    lastPressAt_ = now;
+    return true;
+}
+
+void McSS::onScreenPress(McBtn& b, std::function<void()> fn) {
+    b.onPress([this, fn = std::move(fn)] {
+        if (takePress()) fn();
+    });
+}
 
 void McSS::buildChoice() {
     Main& m = *main;
@@ -182,21 +195,21 @@ void McSS::buildChoice() {
     mcLock66->setPosition(60, 200);
     mcLock99->setPosition(240, 200);
 
-    mcBtnQuickGame->onPress([this] {
+    onScreenPress(*mcBtnQuickGame, [this] {
         if (main->ga) main->ga->ss("Search game");
         if (main->gameConnect) main->gameConnect->searchGame();
     });
-    mcBtnCreate->onPress([this] {
+    onScreenPress(*mcBtnCreate, [this] {
         if (main->ga) main->ga->ss("Priv game - host");
         if (main->gameConnect) main->gameConnect->searchGame(true);
     });
-    mcBtnJoin->onPress([this] {
+    onScreenPress(*mcBtnJoin, [this] {
         if (main->ga) main->ga->ss("Priv game - guest");
         show("guest");
     });
-    mcBtnLeague33->onPress([this] { pressLeague(33, *mcBtnLeague33, *mcLock33); });
-    mcBtnLeague66->onPress([this] { pressLeague(66, *mcBtnLeague66, *mcLock66); });
-    mcBtnLeague99->onPress([this] { pressLeague(99, *mcBtnLeague99, *mcLock99); });
+    onScreenPress(*mcBtnLeague33, [this] { pressLeague(33, *mcBtnLeague33, *mcLock33); });
+    onScreenPress(*mcBtnLeague66, [this] { pressLeague(66, *mcBtnLeague66, *mcLock66); });
+    onScreenPress(*mcBtnLeague99, [this] { pressLeague(99, *mcBtnLeague99, *mcLock99); });
     addChild(mcChoose);
 }
 
@@ -209,7 +222,7 @@ void McSS::buildSearch() {
     mcSearch->addChild(searchTitle);
     searchCancel = std::make_shared<McBtn>(main->sched(), "mcBtnCancel");
     searchCancel->setY(30);
-    searchCancel->onPress([this] { cancel(); });
+    onScreenPress(*searchCancel, [this] { cancel(); });
     mcSearch->addChild(searchCancel);
     mcSearch->setVisible(false);
     search_mc = mcSearch;
