@@ -101,6 +101,7 @@ TEST_F(E2EScreens, PrivateGameByTheCodeReadOnTheHostsScreen) {
     for (char d : code) b.client->press(*keypad.mcBtn.at(static_cast<size_t>(d - '0')));
     EXPECT_EQ(keypad.code(), code);
     ASSERT_TRUE(keypad.mcBtnPlay->visible());
+    run([] { return false; }, McSS::kPressGap);  // Go! a player's moment after Join, not a double tap
     b.client->press(*keypad.mcBtnPlay);
     toBattle();
     EXPECT_EQ(a.gc().privNr, std::stoul(code));
