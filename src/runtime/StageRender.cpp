@@ -16,8 +16,10 @@ namespace {
 
 // Smoothing of kept pictures and of edges reaches a little beyond a node's bounds.
 constexpr int kEdge = 2;
-// More rectangles than this are merged: each one costs the clip.
+// More rectangles than this are merged when a frame is drawn: each one costs a walk of the tree.
 constexpr size_t kMaxRects = 12;
+// Rectangles due kept apart between two frames.
+constexpr size_t kMaxPending = 32;
 // Pixels drawn around each rectangle of a part frame and left out of it (see drawFrame): wider
 // than the reach of the filters of pictures drawn at down to half their size.
 constexpr int kSampleRing = 8;
@@ -70,8 +72,31 @@ void Stage::damage(const Rect& r, int pad) {
     const double x1 = std::min(double(winW_), std::ceil(r.right() + p)),
                  y1 = std::min(double(winH_), std::ceil(r.bottom() + p));
     if (x1 <= x0 || y1 <= y0) return;
-    damage_.push_back({x0, y0, x1 - x0, y1 - y0});
     dirty_ = true;
+    const Rect add{x0, y0, x1 - x0, y1 - y0};
+    // Many changes come between two frames (every step of every tween when frames are rare): the
+    // list stays short, a rectangle inside another adds nothing, and past the limit the new one
+    // joins the rectangle it grows least.
+    auto holds = [](const Rect& o, const Rect& i) {
+        return i.x >= o.x && i.y >= o.y && i.right() <= o.right() && i.bottom() <= o.bottom();
+    };
+    for (const Rect& r : damage_)
+        if (holds(r, add)) return;
+    std::erase_if(damage_, [&](const Rect& r) { return holds(add, r); });
+    if (damage_.size() < kMaxPending) {
+        damage_.push_back(add);
+        return;
+    }
+    Rect* best = &damage_.front();
+    double bestGrowth = 0;
+    for (Rect& r : damage_) {
+        const double growth = areaOf(r.united(add)) - areaOf(r);
+        if (&r == &damage_.front() || growth < bestGrowth) {
+            best = &r;
+            bestGrowth = growth;
+        }
+    }
+    *best = best->united(add);
 }
 
 void Stage::collectChanges() {
