@@ -217,6 +217,7 @@ private:
     // ancestor's rectangle holds them. A node placed since the last frame shows nothing in it.
     mutable Rect shownRect_;
     mutable uint64_t shownFrame_ = 0;
+    Rect nowRect_;  // what the subtree covers in the window now, found before each window frame
     bool boundsDue_ = false;  // where it stands now joins the next frame's redrawn area
     std::vector<std::pair<const void*, std::function<void()>>> destroyHooks_;
 };

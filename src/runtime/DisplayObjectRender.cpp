@@ -60,6 +60,15 @@ void clipTo(cairo_t* cr, const PixRect& r) {
 
 Rect DisplayObject::render(cairo_t* cr, const Matrix& parentToDevice, double parentAlpha) const {
     Rect shown;
+    if (const RenderContext* rc = RenderContext::of(cr); rc && rc->limited()) {
+        // a part frame: a subtree wholly outside the rectangle drawn is passed over
+        const Rect& n = nowRect_;
+        if (n.empty() || n.right() <= rc->visibleX0 || n.x >= rc->visibleX1 || n.bottom() <= rc->visibleY0 ||
+            n.y >= rc->visibleY1) {
+            noteShown(cr, n);
+            return n;
+        }
+    }
     if (visible_ && !isMaskOf_) {
         const double a = std::min(1.0, alpha_ * parentAlpha);
         if (a > 0.0) shown = renderNode(cr, parentToDevice * localMatrix(), a);
@@ -163,6 +172,7 @@ Rect DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha
         RenderContext rc = scope.get();
         rc.originX += src.x0;
         rc.originY += src.y0;
+        rc.visibleX0 = rc.visibleX1 = 0.0;  // the picture holds only what is drawn
         RenderContext::attach(off, &rc);
         cairo_set_antialias(off, cairo_get_antialias(cr));
         renderContent(off, Matrix::translation(-src.x0, -src.y0) * toDevice, 1.0);

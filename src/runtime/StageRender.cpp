@@ -100,23 +100,34 @@ void Stage::damage(const Rect& r, int pad) {
 }
 
 void Stage::collectChanges() {
-    // `covered`: an ancestor's new place is due already, or the subtree shows nothing.
-    auto walk = [this](auto& self, DisplayObject& n, const Matrix& m, int pad, bool covered) -> void {
+    // Bottom-up: what each subtree covers in the window now (its blur's spread included, that of
+    // its ancestors' blur not), kept on the node for the frame, and added to the area due where
+    // a node changed.
+    auto walk = [this](auto& self, DisplayObject& n, const Matrix& m, int pad, bool shownAbove) -> Rect {
         // Pixels drawn into a shown bitmap change the frame without touching the tree.
         if (auto* b = dynamic_cast<Bitmap*>(&n); b && b->takeContentChange()) b->invalidate();
-        const bool shown = n.visible_ && !n.isMaskOf_ && n.alpha_ > 0.0;
+        const double det = m.a * m.d - m.b * m.c;
+        const bool shown = shownAbove && n.visible_ && !n.isMaskOf_ && n.alpha_ > 0.0 && std::isfinite(det) &&
+                           std::abs(det) > 1e-12 && std::isfinite(m.tx) && std::isfinite(m.ty);
+        Rect r;
+        if (shown) {
+            const Rect sb = n.selfBounds();
+            if (!sb.empty()) r = m.applyToRect(sb);
+        }
+        const int own = shown ? n.blurPad(m) : 0;
+        for (const auto& c : n.children_) {
+            const Rect cr = self(self, *c, m * c->localMatrix(), pad + own, shown);
+            if (!cr.empty()) r = r.united(cr);
+        }
+        if (own && !r.empty()) r = {r.x - own, r.y - own, r.w + 2 * own, r.h + 2 * own};
+        n.nowRect_ = shown ? r : Rect{};
         if (n.boundsDue_) {
             n.boundsDue_ = false;
-            if (shown && !covered) {
-                damage(n.drawnBounds(m), pad + n.blurPad(m));
-                covered = true;
-            }
+            if (shown) damage(r, pad);
         }
-        covered = covered || !shown;
-        const int inner = pad + n.blurPad(m);
-        for (const auto& c : n.children_) self(self, *c, m * c->localMatrix(), inner, covered);
+        return n.nowRect_;
     };
-    walk(walk, *this, Matrix{scale_, 0, 0, scale_, offX_, offY_} * localMatrix(), 0, false);
+    walk(walk, *this, Matrix{scale_, 0, 0, scale_, offX_, offY_} * localMatrix(), 0, true);
 }
 
 RenderContext Stage::rc(bool record) const {
@@ -172,9 +183,16 @@ void Stage::drawFrame(BitmapData& target, bool record) {
         // whose edges come out a little unlike those of a frame drawn whole.
         for (const Rect& r : area) {
             cairo_t* cr = cairo_create(scratch_.get());
-            cairo_rectangle(cr, r.x - kSampleRing, r.y - kSampleRing, r.w + 2 * kSampleRing, r.h + 2 * kSampleRing);
+            const Rect ringed{r.x - kSampleRing, r.y - kSampleRing, r.w + 2 * kSampleRing, r.h + 2 * kSampleRing};
+            cairo_rectangle(cr, ringed.x, ringed.y, ringed.w, ringed.h);
             cairo_clip(cr);
-            drawTree(cr, rc(record));
+            RenderContext c = rc(record);
+            // a subtree reaching into the ring by the edge of smoothing is drawn too
+            c.visibleX0 = ringed.x - kEdge;
+            c.visibleY0 = ringed.y - kEdge;
+            c.visibleX1 = ringed.right() + kEdge;
+            c.visibleY1 = ringed.bottom() + kEdge;
+            drawTree(cr, c);
             cairo_destroy(cr);
         }
         cairo_surface_flush(scratch_.get());
