@@ -5,7 +5,9 @@
 // 1080-pixel desktop (714 x 952); the argument is the window height.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,14 @@
 namespace {
 
 using FullBattle = kvtest::FullBoard;
+
+// The 90th percentile of the repetitions, reported beside the median.
+double p90(const std::vector<double>& v) {
+    if (v.empty()) return 0;
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s[std::min(s.size() - 1, static_cast<size_t>(0.9 * double(s.size() - 1) + 0.5))];
+}
 
 bool placeWindow(benchmark::State& state, FullBattle& fb) {
     const int h = static_cast<int>(state.range(0));
@@ -51,6 +61,7 @@ BENCHMARK(BM_BattleFrameFullBoardAndHand)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(9)
+    ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
 
 // One frame of the full board while an attack runs: the clock moves 1/40 s, the tweens of the lunge,
@@ -94,6 +105,7 @@ BENCHMARK(BM_BattleFrameWithFight)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(9)
+    ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
 
 // One 1/40 s frame of play: the clock moves (the turn timer runs), a hand card rises and sinks
@@ -126,6 +138,7 @@ BENCHMARK(BM_BattleFrameTimerAndCardTween)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(5)
+    ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

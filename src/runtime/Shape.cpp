@@ -285,9 +285,19 @@ void Graphics::drawPolygon(const std::vector<Point>& pts) {
 
 Rect Graphics::bounds() const { return hasBounds_ ? bounds_ : Rect{}; }
 
-bool Graphics::hasLines() const {
-    for (const auto& c : cmds_)
-        if (c->kind == Kind::Line && c->v[0] > 0) return true;
+bool Graphics::costly() const {
+    for (const auto& c : cmds_) {
+        switch (c->kind) {
+            case Kind::Line:
+                if (c->v[0] > 0) return true;
+                break;
+            case Kind::Linear: case Kind::Radial: case Kind::Curve: case Kind::Cubic: case Kind::RoundRect:
+            case Kind::Circle: case Kind::Ellipse: case Kind::Polygon:
+                return true;
+            default:
+                break;
+        }
+    }
     return false;
 }
 
@@ -421,9 +431,14 @@ bool Shape::drawKept(cairo_t* cr) const {
     const double fx = m.x0 - l, fy = m.y0 - t;
     const cairo_antialias_t aa = cairo_get_antialias(cr);
     Kept& k = kept_;
-    if (!k.pixels || k.xx != m.xx || k.yx != m.yx || k.xy != m.xy || k.yy != m.yy || k.fx != fx || k.fy != fy ||
-        k.antialias != aa || cairo_image_surface_get_width(k.pixels.get()) != int(r - l) ||
-        cairo_image_surface_get_height(k.pixels.get()) != int(bt - t)) {
+    const bool same = k.xx == m.xx && k.yx == m.yx && k.xy == m.xy && k.yy == m.yy && k.fx == fx && k.fy == fy &&
+                      k.antialias == aa && k.w == int(r - l) && k.h == int(bt - t);
+    if (!same) {
+        // A shape on the move is drawn as it is; once it is drawn again where it was, it keeps.
+        k = {nullptr, m.xx, m.yx, m.xy, m.yy, fx, fy, aa, int(r - l), int(bt - t)};
+        return false;
+    }
+    if (!k.pixels) {
         cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(r - l), int(bt - t));
         if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surf);
@@ -438,7 +453,7 @@ bool Shape::drawKept(cairo_t* cr) const {
         g_.replay(p, 1.0);
         cairo_destroy(p);
         cairo_surface_flush(surf);
-        k = {std::shared_ptr<cairo_surface_t>(surf, cairo_surface_destroy), m.xx, m.yx, m.xy, m.yy, fx, fy, aa};
+        k.pixels = std::shared_ptr<cairo_surface_t>(surf, cairo_surface_destroy);
     }
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -451,7 +466,7 @@ bool Shape::drawKept(cairo_t* cr) const {
 
 void Shape::drawSelf(cairo_t* cr) const {
     const double a = RenderContext::alphaOf(cr);
-    if (!painter_ && a >= 1.0 && g_.hasLines() && drawKept(cr)) return;
+    if (!painter_ && a >= 1.0 && g_.costly() && drawKept(cr)) return;
     const bool group = a < 1.0 && (painter_ || g_.overlapsPaints());
     if (group) {
         // The group covers only this shape's pixels: a whole-target group would cost a full frame.
