@@ -5,11 +5,13 @@
 // 1080-pixel desktop (714 x 952); the argument is the window height.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <memory>
 #include <string>
 
-#include "battle/BattleFixture.hpp"
+#include "battle/FullBoard.hpp"
 
 #include "core/McExtImg.hpp"
 #include "pieces/McField.hpp"
@@ -22,35 +24,15 @@
 
 namespace {
 
-struct FullBattle {
-    kvtest::BattleClient b{kvtest::BattleSetup{.myTurn = false, .manualPictures = false}};
+using FullBattle = kvtest::FullBoard;
 
-    FullBattle() {
-        McGame& g = b.game();
-        g.imgBg->imgLoad("content/bg-game.rys");
-        b.toPlay();
-        static const char* ids[] = {"a1", "a3", "a6", "a5", "a2", "a4", "b2", "b4",
-                                    "b5", "b6", "b3", "b1", "c3", "c4", "c5", "e9"};
-        for (unsigned i = 0; i < 16; ++i) {
-            const bool enemy = i < 8;
-            auto m = std::make_shared<McMini>(b.main(), ids[i], enemy ? McMini::kModeEnemy : McMini::kModeOwn);
-            McField& f = *g.fields_array[i];
-            m->setPosition(f.x(), f.y());
-            m->field_mc = &f;
-            f.mini_mc = m;
-            g.addChild(m);
-        }
-        for (int i = 0; i < 4; ++i) b.enemy("addCard4");
-        for (int i = 0; i < 3; ++i) {
-            g.addCard(false);
-            b.advance(2.9);
-        }
-        b.gc().myTurn = true;
-        g.time_mc->show();
-        g.alignCards();
-        b.advance(3);
-    }
-};
+// The 90th percentile of the repetitions, reported beside the median.
+double p90(const std::vector<double>& v) {
+    if (v.empty()) return 0;
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s[std::min(s.size() - 1, static_cast<size_t>(0.9 * double(s.size() - 1) + 0.5))];
+}
 
 bool placeWindow(benchmark::State& state, FullBattle& fb) {
     const int h = static_cast<int>(state.range(0));
@@ -79,27 +61,21 @@ BENCHMARK(BM_BattleFrameFullBoardAndHand)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(9)
+    ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
 
 // One frame of the full board while an attack runs: the clock moves 1/40 s, the tweens of the lunge,
-// the recoil, the hit marker and the redraws step, and the whole window is drawn. A new attack starts
-// whenever the last one has ended, so every frame has one running.
+// the recoil, the hit marker and the redraws step, and the frame is drawn as far as it changed
+// ("area": the mean share of the window drawn). A new attack starts whenever the last one has
+// ended, so every frame has one running.
 void BM_BattleFrameWithFight(benchmark::State& state) {
     FullBattle fb;
     if (!placeWindow(state, fb)) return;
-    McGame& g = fb.b.game();
     rt::Stage& stage = fb.b.client.stage;
     rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
     unsigned fights = 0;
     auto startFight = [&] {
-        McMini* a = g.fields_array[9]->mini_mc.get();
-        McMini* t = g.fields_array[5]->mini_mc.get();
-        if (!a || !t) return false;
-        // both kept alive so the scene stays the same
-        a->updateParams("add", 0, "add", 50);
-        t->updateParams("add", 0, "add", 50);
-        a->actionCount = 0;
-        a->fight(g.fields_array[5].get());
+        if (!fb.startFight()) return false;
         ++fights;
         return true;
     };
@@ -107,7 +83,8 @@ void BM_BattleFrameWithFight(benchmark::State& state) {
         state.SkipWithError("no pieces to fight");
         return;
     }
-    double sinceStart = 0;
+    double sinceStart = 0, area = 0;
+    const double window = double(stage.windowWidth()) * stage.windowHeight();
     for (auto _ : state) {
         if (sinceStart >= 1.0) {
             startFight();
@@ -115,10 +92,12 @@ void BM_BattleFrameWithFight(benchmark::State& state) {
         }
         fb.b.advance(1.0 / 40);
         sinceStart += 1.0 / 40;
-        stage.renderIfNeeded(target);
+        if (stage.renderIfNeeded(target))
+            for (const rt::Rect& r : stage.lastDrawnArea()) area += r.w * r.h / window;
         benchmark::ClobberMemory();
     }
     state.counters["fights"] = fights;
+    state.counters["area"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BattleFrameWithFight)
     ->Arg(1024)
@@ -126,6 +105,7 @@ BENCHMARK(BM_BattleFrameWithFight)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(9)
+    ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
 
 // One 1/40 s frame of play: the clock moves (the turn timer runs), a hand card rises and sinks
@@ -158,6 +138,7 @@ BENCHMARK(BM_BattleFrameTimerAndCardTween)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(5)
+    ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

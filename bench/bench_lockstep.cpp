@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
 
     std::vector<double> wallMs, virtualS;
     std::map<std::string, unsigned> results, forms;
-    unsigned desyncs = 0, unfinished = 0, ownMoved = 0, throws = 0, actions = 0, frames = 0;
+    unsigned desyncs = 0, unfinished = 0, ownMoved = 0, throws = 0, actions = 0, frames = 0, wholeFrames = 0;
+    double drawMs = 0, drawnShare = 0;
     for (unsigned seed = first; seed < first + seeds; ++seed) {
         const auto t0 = std::chrono::steady_clock::now();
         lockstep::Duel d({.seed = seed, .transport = transport});
@@ -65,9 +66,19 @@ int main(int argc, char** argv) {
         if (draw) {
             rt::BitmapData ta(d.a.client.stage.windowWidth(), d.a.client.stage.windowHeight());
             rt::BitmapData tb(d.b.client.stage.windowWidth(), d.b.client.stage.windowHeight());
+            auto drawOne = [&](rt::Stage& st, rt::BitmapData& t) {
+                const auto f0 = std::chrono::steady_clock::now();
+                if (!st.renderIfNeeded(t)) return;
+                drawMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
+                ++frames;
+                double share = 0;
+                for (const rt::Rect& r : st.lastDrawnArea()) share += r.w * r.h / (double(st.windowWidth()) * st.windowHeight());
+                drawnShare += share;
+                wholeFrames += share >= 1.0;
+            };
             d.onQuiet = [&] {
-                frames += d.a.client.stage.renderIfNeeded(ta);
-                frames += d.b.client.stage.renderIfNeeded(tb);
+                drawOne(d.a.client.stage, ta);
+                drawOne(d.b.client.stage, tb);
             };
             m = lockstep::playMatch(d, bot, 3600);
         } else {
@@ -98,7 +109,9 @@ int main(int argc, char** argv) {
                 percentile(wallMs, 0.5), percentile(wallMs, 0.9), percentile(wallMs, 1.0),
                 draw ? ", a frame drawn at every quiet point" : "");
     std::printf("virtual time per match: median %.0f s; bot actions %u", percentile(virtualS, 0.5), actions);
-    if (draw) std::printf("; frames drawn %u", frames);
+    if (draw)
+        std::printf("; frames drawn %u (%u whole, %.0f %% of the window on average, %.2f ms each)", frames, wholeFrames,
+                    frames ? 100.0 * drawnShare / frames : 0.0, frames ? drawMs / frames : 0.0);
     std::printf("\nresults (A/B):");
     for (const auto& [r, n] : results) std::printf(" %s %u", r.c_str(), n);
     std::printf("\nforms replayed:");

@@ -114,12 +114,17 @@ std::optional<unsigned> McMorale::parseAmount(std::string_view text) {
 
 void McMorale::add(unsigned amount) {
     if (amount == 0) return;
-    // in 64 bits, so that no amount can wrap before the cap is applied
-    const int64_t next = std::min<int64_t>(static_cast<int64_t>(morale) + amount, moraleMax);
+    // The own counter caps the gain and sends what it took; the opponent's counter takes that as
+    // it comes. Losses are worked out on each device apart and may fall before or after the gain
+    // there: a sum of what each side took comes out the same in either order, a second cap would
+    // not. In 64 bits, so that no amount can wrap.
+    const int64_t before = morale;
+    const int64_t next = isEnemyM ? std::min<int64_t>(before + amount, INT32_MAX)
+                                  : std::max<int64_t>(before, std::min<int64_t>(before + amount, moraleMax));
     morale = static_cast<int>(next);
     showChange();
     showMarker(*mcAdd, *add_txt, "+" + std::to_string(amount), 30);
-    if (!isEnemyM && main && main->gameConnect) main->gameConnect->saveAction("MADD," + std::to_string(amount));
+    if (!isEnemyM && main && main->gameConnect) main->gameConnect->saveAction("MADD," + std::to_string(next - before));
 }
 
 void McMorale::reduce(unsigned amount) {

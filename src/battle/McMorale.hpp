@@ -11,7 +11,9 @@
 class Main;
 
 // One side's morale counter: the number, kept between 0 and the starting morale, and the gain and
-// loss markers. A side at 0 has lost. The own counter sends every gain as "MADD,<amount>".
+// loss markers. A side at 0 has lost. The own counter sends every gain as "MADD,<amount taken>"
+// (0 when it was at the cap); the opponent's counter adds a received amount without a cap of its
+// own, so that both devices end on the same number whatever order its losses come in.
 class McMorale : public rt::Clip {
 public:
     McMorale();

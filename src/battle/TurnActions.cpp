@@ -241,6 +241,10 @@ const char* checkPut(const McGame& g, const Action& a) {
 GameConnect& connectOf(McGame& g) { return *g.main->gameConnect; }
 unsigned m(unsigned f) { return TurnActions::mirror(f); }
 
+// The replay's wait after an attack: its blow, deaths and return are over within 1 s; an instant
+// kill runs the same course after the lucky scene.
+constexpr double kFightPause = 2.1;
+
 // The forms in the order the receiver tests them.
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = [] {
@@ -285,7 +289,7 @@ const std::vector<Row>& table() {
         r.push_back({.form = Form::FightKill, .prefix = "FIK", .match = Match::Head, .slots = {Slot::From, Slot::To},
                      .check = actorAndTarget,
                      .apply = [](McGame& g, const Action& a) { g.fightEnemy(m(a.from), m(a.to), true); },
-                     .pause = 1.8});
+                     .pause = kFightPause + McMini::kLuckyLead});
         r.push_back({.form = Form::FightFail, .prefix = "FF", .match = Match::Head, .slots = {Slot::From, Slot::To},
                      .check = actorAndTarget,
                      .apply = [](McGame& g, const Action& a) { g.fightFailEnemy(m(a.from), m(a.to)); },
@@ -328,7 +332,8 @@ const std::vector<Row>& table() {
                      .apply = [](McGame& g, const Action& a) { g.moveEnemy(m(a.from), m(a.to)); }, .pause = 1.2});
         r.push_back({.form = Form::Fight, .prefix = "F", .match = Match::Head, .slots = {Slot::From, Slot::To},
                      .check = actorAndTarget,
-                     .apply = [](McGame& g, const Action& a) { g.fightEnemy(m(a.from), m(a.to)); }, .pause = 2.1});
+                     .apply = [](McGame& g, const Action& a) { g.fightEnemy(m(a.from), m(a.to)); },
+                     .pause = kFightPause});
         r.push_back({.form = Form::Cure, .prefix = "C", .match = Match::Head, .slots = {Slot::From, Slot::To},
                      .check = actorAndTarget,
                      .apply = [](McGame& g, const Action& a) { g.cureEnemy(m(a.from), m(a.to)); }, .pause = 2.1});

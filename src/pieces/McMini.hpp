@@ -130,6 +130,8 @@ public:
     static bool modeTellsThrow(const std::string& mode);
     // How far the pointer may move from the press before a press turns into a drag.
     static constexpr double kDragSlop = 20;
+    // An instant kill plays the lucky scene first: its blow and all after it come this much later.
+    static constexpr double kLuckyLead = 1.1;
 
     // --- the drop (McMiniDrop.cpp): decides the move, sends it, then carries it out
     void dragStop();

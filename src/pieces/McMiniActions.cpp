@@ -432,7 +432,11 @@ void McMini::move(McField* dst, double d) {
         rt::tweenOf(main->sched(), *this, 0.2).scale(1);
         main->playSound("put");
     });
-    s.schedule(this, kAct, 0.7 + d, [this, dst] {
+    // The own move on the own turn holds the turn timer until the trap on the field has sprung:
+    // a turn running out in between would end it here on the board before the trap, while the
+    // opponent's device replays the turn end only after it.
+    const bool holdsTimer = !isEnemy && !pushed;
+    s.schedule(this, kAct, 0.7 + d, [this, dst, g, holdsTimer] {
         isDraging = false;
         if (auto trap = dst->trap_mc; trap && !isDeath && field_mc == dst) {
             main->playSound("trap");
@@ -443,7 +447,9 @@ void McMini::move(McField* dst, double d) {
         } else {
             updateParams();
         }
+        if (holdsTimer) g->resumeAfterAttack();
     });
+    if (holdsTimer) g->time_mc->pause();
     if (!isEnemy) {
         g->showDisable(0.7 + d);
         s.unschedule(g, McGame::kUpdateAllMinis);
@@ -470,7 +476,7 @@ void McMini::fight(McField* target, bool isInstaKill) {
     if (sId == "d7" && (actionCount == 3 || actionCount == 7) && T.health() > attack()) {
         updateParams("temp", T.health());
     } else if (isInstaKill) {
-        L = 1.1;
+        L = kLuckyLead;
         if (g->lucky_mc) g->lucky_mc->show(true, *this);
         s.schedule(this, kAct, 1.0, [this, t] {
             if (auto T = t.lock()) updateParams("temp", T->health());

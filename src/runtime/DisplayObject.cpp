@@ -217,7 +217,12 @@ DisplayObject* DisplayObject::addChildAt(std::shared_ptr<DisplayObject> c, size_
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), c);
     raw->parent_ = this;
-    invalidate();
+    if (const Stage* st = stage()) {
+        // nothing of it is in the last frame here
+        raw->shownRect_ = {};
+        raw->shownFrame_ = st->shownCount_;
+    }
+    raw->invalidatePlacement();
     if (onStage_ && !raw->onStage_) raw->setStageRecursive(true);
     return raw;
 }
@@ -230,10 +235,10 @@ std::shared_ptr<DisplayObject> DisplayObject::removeChild(DisplayObject* c) {
     if (c->onStage_) c->setStageRecursive(false);
     i = childIndex(c);
     if (i < 0) return keep;  // a listener moved it meanwhile
+    c->invalidatePlacement();  // where it stood is drawn again
     children_.erase(children_.begin() + i);
     c->parent_ = nullptr;
     if (c->onStage_) c->clearStageSilently();
-    invalidate();
     return keep;
 }
 
@@ -261,7 +266,7 @@ void DisplayObject::setChildIndex(DisplayObject* c, size_t index) {
     std::shared_ptr<DisplayObject> keep = children_[from];
     children_.erase(children_.begin() + i);
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), keep);
-    invalidate();
+    keep->invalidatePlacement();  // only its own area shows another order
 }
 
 void DisplayObject::bringToFront() {
@@ -454,27 +459,47 @@ void DisplayObject::markOwnStageDirty() {
 
 void DisplayObject::invalidate() {
     dropCaches(this);
+    changed();
+}
+
+void DisplayObject::invalidatePlacement() {
+    dropCaches(parent_);
+    changed();
+}
+
+void DisplayObject::changed() {
+    damage();
     // A mask's change (or its ancestors') alters the masked node's look too, wherever that is, and
     // the kept pictures holding it.
     for (DisplayObject* n = this; n; n = n->parent_) {
         if (n->maskOwner_) {
             dropCaches(n->maskOwner_);
-            n->maskOwner_->markOwnStageDirty();
+            n->maskOwner_->damage();
         }
-        if (!n->parent_ && n->isStage()) static_cast<Stage*>(n)->markDirty();
     }
 }
 
-void DisplayObject::invalidatePlacement() {
-    dropCaches(parent_);
-    // what invalidate does beyond this node's own kept picture
-    for (DisplayObject* n = this; n; n = n->parent_) {
-        if (n->maskOwner_) {
-            dropCaches(n->maskOwner_);
-            n->maskOwner_->markOwnStageDirty();
+void DisplayObject::damage() {
+    Stage* st = stage();
+    if (!st) return;
+    st->dirty_ = true;
+    boundsDue_ = true;
+    // The old place: what the last frame showed of this node, or of the nearest ancestor whose
+    // rectangle is of that frame (a kept picture or a filter drew this node inside its own).
+    for (const DisplayObject* n = this; n; n = n->parent_) {
+        if (n->shownFrame_ == st->shownCount_) {
+            if (!n->shownRect_.empty()) st->damage(n->shownRect_, n->ancestorsBlurPad(st->fitScale()));
+            return;
         }
-        if (!n->parent_ && n->isStage()) static_cast<Stage*>(n)->markDirty();
     }
+    st->damageAll();  // no rectangle of the last frame holds it
+}
+
+int DisplayObject::ancestorsBlurPad(double fitScale) const {
+    int pad = 0;
+    for (const DisplayObject* p = parent_; p; p = p->parent_)
+        if (p->blur_ > 0.0) pad += 3 * blurBoxRadius(p->blur_ * fitScale) + 1;
+    return pad;
 }
 
 void DisplayObject::dropCaches(DisplayObject* from) {

@@ -3,6 +3,7 @@
 #include "runtime/Filters.hpp"
 #include "runtime/Geometry.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,8 +120,9 @@ public:
     DisplayObject* maskOwner() const { return maskOwner_; }
 
     // --- drawing
-    // Draws the subtree with the given parent-to-device transform.
-    void render(cairo_t* cr, const Matrix& parentToDevice, double parentAlpha) const;
+    // Draws the subtree with the given parent-to-device transform; answers the device rectangle
+    // it covers (whether or not the clip let all of it through).
+    Rect render(cairo_t* cr, const Matrix& parentToDevice, double parentAlpha) const;
     // Marks the stage for redrawing; subclasses call it when their look changes.
     void invalidate();
     // Keeps the drawn subtree as a picture at device resolution and shows that picture until
@@ -155,12 +157,14 @@ private:
     DisplayObject* pick(Point parentPoint, const Matrix& parentToStage, Point stagePoint, bool flags,
                         bool asMask = false);
     DisplayObject* hitTestLocal(Point parentPoint, const Matrix& parentToStage, Point stagePoint);
-    void renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+    // The drawing steps answer the device rectangle the subtree covers, as render does.
+    Rect renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const;
     // This node at `toDevice` (its own transform, visibility and alpha already applied by the
     // caller): group opacity, colour adjust, blur and mask around renderContent.
-    void renderNode(cairo_t* cr, const Matrix& toDevice, double alpha) const;
-    // Paints the kept picture of the subtree (made anew when missing); false when it cannot be kept.
-    bool renderCached(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+    Rect renderNode(cairo_t* cr, const Matrix& toDevice, double alpha) const;
+    // Paints the kept picture of the subtree (made anew when missing) and sets `covered`; false
+    // when it cannot be kept.
+    bool renderCached(cairo_t* cr, const Matrix& toDevice, double alpha, Rect& covered) const;
     // Bounds (through `m`) of what the subtree draws, children's blur included.
     Rect drawnBounds(const Matrix& m) const;
     double perDesign(const Matrix& m) const;
@@ -169,6 +173,14 @@ private:
     void dropCachesBelow();
     // A change of this node's place or look as a whole: kept pictures of its ancestors go.
     void invalidatePlacement();
+    // What a change of this subtree's pixels tells the stage: the place it showed in the last
+    // window frame and the place it takes now are drawn again (and so for the nodes it masks).
+    void changed();
+    void damage();
+    // Window pixels the blur of this node's ancestors spreads its pixels by.
+    int ancestorsBlurPad(double fitScale) const;
+    // Remembers what the window frame being drawn (if it is one) shows of this subtree.
+    void noteShown(cairo_t* cr, const Rect& deviceRect) const;
     void dropCaches(DisplayObject* from);
     struct DrawCache {
         std::shared_ptr<cairo_surface_t> pixels;  // the kept picture; null when it is due again
@@ -200,6 +212,13 @@ private:
     DisplayObject* maskOwner_ = nullptr;  // the node this one masks
     ListenerId nextListenerId_ = 1;
     std::unique_ptr<DrawCache> cache_;
+    // What the stage's last window frame showed of this subtree, in window pixels, and that
+    // frame's number. Nodes drawn inside a kept or filtered picture keep an older number: their
+    // ancestor's rectangle holds them. A node placed since the last frame shows nothing in it.
+    mutable Rect shownRect_;
+    mutable uint64_t shownFrame_ = 0;
+    Rect nowRect_;  // what the subtree covers in the window now, found before each window frame
+    bool boundsDue_ = false;  // where it stands now joins the next frame's redrawn area
     std::vector<std::pair<const void*, std::function<void()>>> destroyHooks_;
 };
 

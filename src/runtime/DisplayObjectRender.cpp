@@ -58,16 +58,37 @@ void clipTo(cairo_t* cr, const PixRect& r) {
 
 }  // namespace
 
-void DisplayObject::render(cairo_t* cr, const Matrix& parentToDevice, double parentAlpha) const {
-    if (!visible_ || isMaskOf_) return;
-    const double a = std::min(1.0, alpha_ * parentAlpha);
-    if (!(a > 0.0)) return;
-    renderNode(cr, parentToDevice * localMatrix(), a);
+Rect DisplayObject::render(cairo_t* cr, const Matrix& parentToDevice, double parentAlpha) const {
+    Rect shown;
+    if (const RenderContext* rc = RenderContext::of(cr); rc && rc->limited()) {
+        // a part frame: a subtree wholly outside the rectangle drawn is passed over
+        const Rect& n = nowRect_;
+        if (n.empty() || n.right() <= rc->visibleX0 || n.x >= rc->visibleX1 || n.bottom() <= rc->visibleY0 ||
+            n.y >= rc->visibleY1) {
+            noteShown(cr, n);
+            return n;
+        }
+    }
+    if (visible_ && !isMaskOf_) {
+        const double a = std::min(1.0, alpha_ * parentAlpha);
+        if (a > 0.0) shown = renderNode(cr, parentToDevice * localMatrix(), a);
+    }
+    noteShown(cr, shown);
+    return shown;
 }
 
-void DisplayObject::renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const {
-    if (!usable(toDevice)) return;
-    if (cache_ && !cache_->building && renderCached(cr, toDevice, alpha)) return;
+void DisplayObject::noteShown(cairo_t* cr, const Rect& deviceRect) const {
+    const RenderContext* rc = RenderContext::of(cr);
+    if (!rc || rc->frame == 0) return;
+    shownRect_ = deviceRect.empty() ? Rect{}
+                                    : Rect{deviceRect.x + rc->originX, deviceRect.y + rc->originY, deviceRect.w, deviceRect.h};
+    shownFrame_ = rc->frame;
+}
+
+Rect DisplayObject::renderContent(cairo_t* cr, const Matrix& toDevice, double alpha) const {
+    if (!usable(toDevice)) return {};
+    Rect covered;
+    if (cache_ && !cache_->building && renderCached(cr, toDevice, alpha, covered)) return covered;
     RenderScope scope(cr);
     const cairo_matrix_t m = toCairo(toDevice);
     cairo_set_matrix(cr, &m);
@@ -75,7 +96,10 @@ void DisplayObject::renderContent(cairo_t* cr, const Matrix& toDevice, double al
     cairo_save(cr);
     drawSelf(cr);
     cairo_restore(cr);
-    for (const auto& c : children_) c->render(cr, toDevice, alpha);
+    const Rect sb = selfBounds();
+    if (!sb.empty()) covered = toDevice.applyToRect(sb);
+    for (const auto& c : children_) covered = covered.united(c->render(cr, toDevice, alpha));
+    return covered;
 }
 
 // Device pixels per design unit at this node drawn with `m` (blur radii are in design units).
@@ -105,8 +129,8 @@ Rect DisplayObject::drawnBounds(const Matrix& m) const {
     return r;
 }
 
-void DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha) const {
-    if (!usable(toDevice)) return;
+Rect DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha) const {
+    if (!usable(toDevice)) return {};
     RenderScope scope(cr);
     const bool colour = color_ && !color_->isIdentity();
     const bool blur = blur_ > 0.0;
@@ -122,17 +146,17 @@ void DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha
         }
         group = parts > 1;
     }
-    if (!colour && !blur && !mask && !group) {
-        renderContent(cr, toDevice, alpha);
-        return;
-    }
+    if (!colour && !blur && !mask && !group) return renderContent(cr, toDevice, alpha);
 
     const PixRect clip = deviceClip(cr);
     const int pad = blur ? blurPad(toDevice) : 0;
     const double blurDevice = blur ? blur_ * perDesign(toDevice) : 0.0;
     const PixRect drawn = outward(drawnBounds(toDevice));
     const PixRect area = drawn.grown(pad).intersected(clip);
-    if (drawn.empty() || area.empty()) return;
+    if (drawn.empty()) return {};
+    const PixRect spread = drawn.grown(pad);
+    const Rect covered{double(spread.x0), double(spread.y0), double(spread.w()), double(spread.h())};
+    if (area.empty()) return covered;
 
     cairo_pattern_t* content = nullptr;
     if (colour || blur) {
@@ -142,10 +166,13 @@ void DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha
         cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.w(), src.h());
         if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surf);
-            return;
+            return covered;
         }
         cairo_t* off = cairo_create(surf);
         RenderContext rc = scope.get();
+        rc.originX += src.x0;
+        rc.originY += src.y0;
+        rc.visibleX0 = rc.visibleX1 = 0.0;  // the picture holds only what is drawn
         RenderContext::attach(off, &rc);
         cairo_set_antialias(off, cairo_get_antialias(cr));
         renderContent(off, Matrix::translation(-src.x0, -src.y0) * toDevice, 1.0);
@@ -197,13 +224,14 @@ void DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha
     }
     cairo_restore(cr);
     cairo_pattern_destroy(content);
+    return covered;
 }
 
 Matrix DisplayObject::maskPlace(const DisplayObject& masked) const {
     return globalMatrix().inverted() * masked.mask_->globalMatrix();
 }
 
-bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alpha) const {
+bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alpha, Rect& covered) const {
     DrawCache& c = *cache_;
     const double s = std::sqrt(std::abs(det(toDevice)));
     if (!(s > 0.0) || !std::isfinite(s)) return false;
@@ -221,7 +249,10 @@ bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alp
     if (!c.pixels) {
         // What the subtree draws at this scale, its children's blur included.
         const Rect b = drawnBounds(Matrix{s, 0, 0, s, 0, 0});
-        if (b.empty()) return true;  // nothing to draw
+        if (b.empty()) {
+            covered = {};
+            return true;  // nothing to draw
+        }
         constexpr int kPad = 2, kMaxSide = 4096;
         const double w = std::ceil(b.w) + 2 * kPad, h = std::ceil(b.h) + 2 * kPad;
         if (!(w <= kMaxSide && h <= kMaxSide)) return false;
@@ -263,6 +294,8 @@ bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alp
     else
         cairo_paint(cr);
     cairo_restore(cr);
+    covered = m.applyToRect({0, 0, double(cairo_image_surface_get_width(c.pixels.get())),
+                             double(cairo_image_surface_get_height(c.pixels.get()))});
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cairo.h>
 
+#include <cstdint>
+
 namespace rt {
 
 // Drawing state carried on a cairo context while a tree is rendered: the opacity a node's own
@@ -9,6 +11,14 @@ namespace rt {
 struct RenderContext {
     double alpha = 1.0;
     bool lowQuality = false;
+    // The stage's window frame being drawn (0: any other drawing), and where the drawn surface's
+    // top-left corner lies in the window: nodes remember what that frame shows of them.
+    uint64_t frame = 0;
+    double originX = 0.0, originY = 0.0;
+    // In a part frame, the window rectangle being drawn: subtrees that lie wholly outside it are
+    // passed over. Empty: everything is drawn.
+    double visibleX0 = 0.0, visibleY0 = 0.0, visibleX1 = 0.0, visibleY1 = 0.0;
+    bool limited() const { return visibleX1 > visibleX0; }
 
     static RenderContext* of(cairo_t* cr);  // null when none is attached
     static void attach(cairo_t* cr, RenderContext* rc);  // rc must outlive the drawing (or detach)

@@ -285,6 +285,22 @@ void Graphics::drawPolygon(const std::vector<Point>& pts) {
 
 Rect Graphics::bounds() const { return hasBounds_ ? bounds_ : Rect{}; }
 
+bool Graphics::costly() const {
+    for (const auto& c : cmds_) {
+        switch (c->kind) {
+            case Kind::Line:
+                if (c->v[0] > 0) return true;
+                break;
+            case Kind::Linear: case Kind::Radial: case Kind::Curve: case Kind::Cubic: case Kind::RoundRect:
+            case Kind::Circle: case Kind::Ellipse: case Kind::Polygon:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 bool Graphics::overlapsPaints() const {
     int fills = 0;
     bool lines = false;
@@ -383,19 +399,74 @@ bool Graphics::walk(cairo_t* cr, double alpha, const Point* probe) const {
 // --- Shape
 
 Shape::Shape() {
-    g_.onChange_ = [this] { invalidate(); };
+    g_.onChange_ = [this] {
+        kept_.pixels.reset();
+        invalidate();
+    };
 }
 
 Graphics& Shape::graphics() { return g_; }
 
 void Shape::setPainter(Painter p, Rect bounds) {
+    kept_.pixels.reset();
     painter_ = std::move(p);
     painterBounds_ = bounds;
     invalidate();
 }
 
+bool Shape::drawKept(cairo_t* cr) const {
+    constexpr int kMaxSide = 1024;
+    const Rect b = g_.bounds();
+    if (b.empty()) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double xs[4] = {b.x, b.right(), b.x, b.right()}, ys[4] = {b.y, b.y, b.bottom(), b.bottom()};
+    for (int i = 0; i < 4; ++i) cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+    const double l = std::floor(std::min({xs[0], xs[1], xs[2], xs[3]})) - 1;
+    const double t = std::floor(std::min({ys[0], ys[1], ys[2], ys[3]})) - 1;
+    const double r = std::ceil(std::max({xs[0], xs[1], xs[2], xs[3]})) + 1;
+    const double bt = std::ceil(std::max({ys[0], ys[1], ys[2], ys[3]})) + 1;
+    if (!(r - l <= kMaxSide && bt - t <= kMaxSide) || !std::isfinite(l) || !std::isfinite(t)) return false;
+    // Where the picture's corner is, at a whole pixel; the rest of the place goes into the picture.
+    const double fx = m.x0 - l, fy = m.y0 - t;
+    const cairo_antialias_t aa = cairo_get_antialias(cr);
+    Kept& k = kept_;
+    const bool same = k.xx == m.xx && k.yx == m.yx && k.xy == m.xy && k.yy == m.yy && k.fx == fx && k.fy == fy &&
+                      k.antialias == aa && k.w == int(r - l) && k.h == int(bt - t);
+    if (!same) {
+        // A shape on the move is drawn as it is; once it is drawn again where it was, it keeps.
+        k = {nullptr, m.xx, m.yx, m.xy, m.yy, fx, fy, aa, int(r - l), int(bt - t)};
+        return false;
+    }
+    if (!k.pixels) {
+        cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(r - l), int(bt - t));
+        if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surf);
+            return false;
+        }
+        cairo_t* p = cairo_create(surf);
+        cairo_set_antialias(p, aa);
+        cairo_matrix_t pm = m;
+        pm.x0 = fx;
+        pm.y0 = fy;
+        cairo_set_matrix(p, &pm);
+        g_.replay(p, 1.0);
+        cairo_destroy(p);
+        cairo_surface_flush(surf);
+        k.pixels = std::shared_ptr<cairo_surface_t>(surf, cairo_surface_destroy);
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, k.pixels.get(), l, t);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
 void Shape::drawSelf(cairo_t* cr) const {
     const double a = RenderContext::alphaOf(cr);
+    if (!painter_ && a >= 1.0 && g_.costly() && drawKept(cr)) return;
     const bool group = a < 1.0 && (painter_ || g_.overlapsPaints());
     if (group) {
         // The group covers only this shape's pixels: a whole-target group would cost a full frame.

@@ -1,8 +1,10 @@
 #pragma once
+#include <cairo.h>
 #include "runtime/DisplayObject.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace rt {
@@ -39,6 +41,9 @@ public:
     void replay(cairo_t* cr, double alpha = 1.0) const;
     // More than one paint (two fills, or a fill and a line): opacity then needs a group.
     bool overlapsPaints() const;
+    // Lines, gradients or curved outlines: costly to work out at every frame, unlike plain
+    // rectangles of one colour.
+    bool costly() const;
     // Whether a point (own space) lies inside a fill (even-odd, as drawn) or on a line.
     bool hits(Point p) const;
 
@@ -74,9 +79,20 @@ protected:
     bool hitSelf(Point local) const override;
 
 private:
+    // Costly art takes far longer to draw than to copy: drawn at full opacity, the shape keeps its pixels
+    // and copies them while it is drawn at the same size, turn and place within a pixel (from the
+    // second time on). False when it is to be drawn as it is.
+    bool drawKept(cairo_t* cr) const;
     Graphics g_;
     Painter painter_;
     Rect painterBounds_;
+    struct Kept {
+        std::shared_ptr<cairo_surface_t> pixels;
+        double xx = 0, yx = 0, xy = 0, yy = 0, fx = 0, fy = 0;  // the transform, its place within the pixel
+        cairo_antialias_t antialias = CAIRO_ANTIALIAS_DEFAULT;
+        int w = 0, h = 0;  // the picture's size
+    };
+    mutable Kept kept_;
 };
 
 } // namespace rt

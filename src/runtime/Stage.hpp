@@ -1,8 +1,10 @@
 #pragma once
 #include "runtime/BitmapData.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "runtime/RenderContext.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,11 +58,19 @@ public:
     void setQuality(Quality q);
     Quality quality() const { return quality_; }
     bool needsRedraw() const { return dirty_; }
-    void markDirty() { dirty_ = true; }
+    // The whole window is drawn again in the next frame.
+    void markDirty() {
+        dirty_ = true;
+        damageAll_ = true;
+    }
     uint64_t framesDrawn() const { return framesDrawn_; }
-    // Draws the whole window into `target` (window-sized) when something changed; answers whether it drew.
+    // Draws the window into `target` (window-sized) when something changed; answers whether it
+    // drew. When `target` holds the last frame drawn, only the area that changed since is drawn
+    // again: the places that changed nodes showed in that frame and the places they take now.
     bool renderIfNeeded(BitmapData& target);
-    void renderTo(BitmapData& target);  // always draws
+    void renderTo(BitmapData& target);  // always draws, the whole window
+    // The window pixels the last frame drew (all of the window for a whole frame).
+    const std::vector<Rect>& lastDrawnArea() const { return lastArea_; }
     // Renders the current frame at the window size to a PNG file.
     bool saveScreenshot(const std::string& path);
 
@@ -73,8 +83,17 @@ protected:
 
 private:
     void deliver(EventType t, DisplayObject* target, Point p);
-    // Finds the bitmaps whose pixels changed since they were last drawn and marks them; true if any.
-    bool takeContentChanges();
+    // Marks the bitmaps whose pixels changed since they were last drawn, and adds the places that
+    // changed nodes take now to the area due.
+    void collectChanges();
+    // Window pixels that the next frame draws again (grown by `pad` and the edge of smoothing).
+    void damage(const Rect& windowRect, int pad);
+    void damageAll() { damageAll_ = true; }
+    // Draws the frame: all of it, or only inside the area due; `record` for a window frame.
+    void drawFrame(BitmapData& target, bool record);
+    // The background and the tree, inside the clip of `cr`.
+    void drawTree(cairo_t* cr, RenderContext context) const;
+    RenderContext rc(bool record) const;
     void updateOver(DisplayObject* target, Point p);
     void updateRoll(DisplayObject* target, Point p, bool leaving);
     double dw_, dh_;
@@ -94,6 +113,13 @@ private:
     Quality quality_ = Quality::Medium;
     uint32_t bg_ = 0x000000;
     uint64_t framesDrawn_ = 0;
+    uint64_t shownCount_ = 0;  // frames that drew anything: the numbers nodes note what they show by
+    std::vector<Rect> damage_;  // due in the next frame, in window pixels
+    bool damageAll_ = true;
+    std::vector<Rect> lastArea_;
+    const void* lastTarget_ = nullptr;  // the bitmap holding the last frame, and its revision then
+    uint64_t lastTargetRevision_ = 0;
+    std::shared_ptr<cairo_surface_t> scratch_;  // where part frames are drawn before they are copied
     friend class DisplayObject;
 };
 

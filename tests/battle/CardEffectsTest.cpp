@@ -339,7 +339,8 @@ TEST(CardEffects, Z11PushTable) {
     c.game().morale_mc->morale = 66;     // at the cap
     c.script = {0.0, 0.0, 0.0};
     c.game().special("z11");
-    EXPECT_EQ(c.sent(), (std::vector<std::string>{"MADD,10", "M,8,5", "M,12,8"}));
+    // at the cap the gain takes nothing: the other device adds what was taken
+    EXPECT_EQ(c.sent(), (std::vector<std::string>{"MADD,0", "M,8,5", "M,12,8"}));
     EXPECT_EQ(c.game().morale_mc->morale, 66);
     c.advance(3);
     EXPECT_EQ(c.at(5)->isEnemy, true);

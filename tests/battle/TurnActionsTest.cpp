@@ -186,7 +186,7 @@ TEST(TurnActionGrammar, CardKindsOfEachForm) {
 TEST(TurnActionGrammar, PausesAfterEachForm) {
     struct Row { const char* text; double pause; };
     for (const Row& r : {Row{"am,33,y", 1.1}, Row{"addCard2", 1.1}, Row{"giveUp", 1}, Row{"STEAL,1,2", 1.8},
-                         Row{"MADD,3", 0.5}, Row{"FIK,1,2", 1.8}, Row{"FF,1,2", 1.5}, Row{"DD,4", 3.7},
+                         Row{"MADD,3", 0.5}, Row{"FIK,1,2", 3.2}, Row{"FF,1,2", 1.5}, Row{"DD,4", 3.7},
                          Row{"GM,1,2,w13", 2.2}, Row{"GR,z10,2,0,0", 1.8}, Row{"GW,w3,2", 0.2},
                          Row{"CD,1,2,1,0", 2.1}, Row{"P,e3,9", 3.5}, Row{"P,e4,9", 1.4}, Row{"M,1,2", 1.2},
                          Row{"F,1,2", 2.1}, Row{"C,1,2", 2.1}, Row{"G,w1,2", 2.1}, Row{"V,3", 1.5}}) {

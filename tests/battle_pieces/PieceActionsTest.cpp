@@ -358,6 +358,40 @@ TEST(Move, TrapSpringsOnArrivalAndAnE9Explodes) {
     EXPECT_EQ(b.field(6).trap_mc, nullptr);
 }
 
+TEST(Move, TheTurnTimerHoldsUntilTheTrapOnTheFieldHasSprung) {
+    // A turn that ran out between the move and its trap would end before the trap on this device
+    // only: the opponent's device replays the turn end after the move's trap.
+    struct Case {
+        const char* name;
+        bool trap;
+        bool trapKills;
+    } cases[] = {{"onto a trap", true, false}, {"onto a trap that kills", true, true}, {"onto a free field", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b;
+        if (c.trap) {
+            auto trap = b.token("z7");
+            trap->put(&b.field(6));
+            b.advance(3);  // the card's own play is over
+        }
+        auto p = b.put("b4", 5);
+        if (c.trapKills) p->updateParams("", 0, "sub", p->health() - 1);
+        McTime& timer = *b.game().time_mc;
+        timer.show();
+        p->move(&b.field(6));
+        EXPECT_TRUE(timer.tweenTime.paused());
+        b.advance(0.69);
+        EXPECT_TRUE(timer.tweenTime.paused()) << "held until the trap";
+        b.advance(0.02);
+        EXPECT_EQ(b.field(6).trap_mc, nullptr);
+        EXPECT_EQ(p->isDeath, c.trapKills);
+        EXPECT_TRUE(timer.tweenTime.paused()) << "the bar runs again 0.2 s after the trap";
+        b.advance(0.25);
+        EXPECT_FALSE(timer.tweenTime.paused());
+        EXPECT_TRUE(timer.tweenTime.active());
+    }
+}
+
 // --- the replaying side never draws a game number
 
 TEST(Replay, ActionsOfTheOpponentDrawNothing) {

@@ -5,21 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 using kvtest::WidgetClient;
 
-TEST(McMorale, GainAtTheCapStillShowsAndSendsTheAmountAsked) {
-    WidgetClient c;
-    McMorale& own = *c.game().morale_mc;
-    own.reset(c.main(), 33);
-    own.add(10);
-    EXPECT_EQ(own.morale, 33);
-    EXPECT_TRUE(own.mcAdd->visible());
-    EXPECT_EQ(own.add_txt->text(), "+10");
-    EXPECT_EQ(c.sentCount("MADD,10"), 1u);
-    c.advance(2);
-    EXPECT_EQ(own.morale_txt->text(), "33");
-    EXPECT_FALSE(own.mcAdd->visible());
+TEST(McMorale, AGainShowsTheAmountAskedAndSendsWhatTheCapLetThrough) {
+    struct Case {
+        unsigned lost;  // below the cap before the gain
+        const char* sent;
+        int after;
+    } cases[] = {{0, "MADD,0", 33}, {3, "MADD,3", 33}, {10, "MADD,10", 33}, {25, "MADD,10", 18}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.lost);
+        WidgetClient c;
+        McMorale& own = *c.game().morale_mc;
+        own.reset(c.main(), 33);
+        own.reduce(k.lost);
+        own.add(10);
+        EXPECT_EQ(own.morale, k.after);
+        EXPECT_TRUE(own.mcAdd->visible());
+        EXPECT_EQ(own.add_txt->text(), "+10");
+        EXPECT_EQ(c.sentCount(k.sent), 1u);
+        c.advance(2);
+        EXPECT_EQ(own.morale_txt->text(), std::to_string(k.after));
+        EXPECT_FALSE(own.mcAdd->visible());
+    }
 }
 
 TEST(McMorale, OnlyTheOwnCounterSendsGains) {
@@ -29,9 +39,40 @@ TEST(McMorale, OnlyTheOwnCounterSendsGains) {
     enemy.reduce(20);
     enemy.add(5);
     EXPECT_EQ(enemy.morale, 51);
-    enemy.add(100);  // a received gain at the cap changes nothing more
-    EXPECT_EQ(enemy.morale, 66);
     EXPECT_TRUE(c.sent().empty());
+}
+
+// The gaining device caps a gain where its own losses stand; the other device works out those
+// losses itself and may have them before or after the gain arrives. Both must end on one number.
+TEST(McMorale, BothDevicesAgreeWhateverOrderLossesAndAGainNearTheCapComeIn) {
+    struct Case {
+        const char* name;
+        unsigned lostBefore;
+        std::string sender, receiver;  // steps in order on each device: 'g' a gain of 10, 'l' a loss of 5
+    } cases[] = {
+        {"loss then gain at the cap, replayed gain first", 0, "lg", "gl"},
+        {"gain at the cap then loss, replayed loss first", 0, "gl", "lg"},
+        {"two losses around a gain, replayed after both", 4, "lgl", "llg"},
+        {"gain in the middle, replayed first", 2, "lgl", "gll"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WidgetClient c;
+        McMorale& sender = *c.game().morale_mc;  // the gaining side's own counter
+        McMorale& view = *c.game().moraleEnemy_mc;  // the same side as the other device shows it
+        sender.reset(c.main(), 33);
+        view.reset(c.main(), 33, true);
+        sender.reduce(k.lostBefore);
+        view.reduce(k.lostBefore);
+        for (char s : k.sender) s == 'g' ? sender.add(10) : sender.reduce(5);
+        ASSERT_EQ(c.sent().size(), 1u);
+        const std::string madd = c.sent().front();
+        ASSERT_TRUE(madd.starts_with("MADD,"));
+        const unsigned carried = *McMorale::parseAmount(madd.substr(5));
+        for (char s : k.receiver) s == 'g' ? view.add(carried) : view.reduce(5);
+        EXPECT_EQ(view.morale, sender.morale);
+        EXPECT_LE(sender.morale, 33);
+    }
 }
 
 TEST(McMorale, GainsAreCappedWithoutOverflow) {
