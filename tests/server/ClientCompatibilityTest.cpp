@@ -27,17 +27,7 @@ ClientSetup setupWith(rt::HttpClient& http) {
 
 struct Player {
     Player(rt::VirtualClock& clock, rt::HttpClient& http) : client(setupWith(http), &clock) {
-        Main& m = client.startWithCoreServices();
-        kvtest::addGameServices(client, 2, 7);
-        kvtest::addTutorialAndToast(m);
-        m.info_mc = std::make_shared<McInfo>(m);
-        kvtest::addBattleScreen(m);
-        m.game_mc->setVisible(false);
-        m.ss_mc = std::make_shared<McSS>(m);
-        m.addChild(m.ss_mc);
-        m.addChild(m.gr_mc);
-        m.sd = std::make_shared<ServerData>(m);
-        m.sf = std::make_shared<ServerFunctions>(m);
+        kvtest::startOnlinePlayer(client);
     }
     Main& main() { return *client.main; }
     GameConnect& gc() { return *client.main->gameConnect; }

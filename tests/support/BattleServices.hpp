@@ -8,11 +8,15 @@
 #include "core/AppXML.hpp"
 #include "core/CONST.hpp"
 #include "core/Jux.hpp"
+#include "core/McInfo.hpp"
 #include "core/McToast.hpp"
 #include "mobile/MobileGameServices.hpp"
 #include "mobile/sim/SimDevice.hpp"
 #include "online/GameConnect.hpp"
 #include "online/McGameResult.hpp"
+#include "online/McSS.hpp"
+#include "online/ServerData.hpp"
+#include "online/ServerFunctions.hpp"
 #include "pieces/McField.hpp"
 #include "pieces/McMini.hpp"
 #include "tutorial/McTutorial.hpp"
@@ -70,6 +74,23 @@ inline McGame& addBattleScreen(Main& m) {
 }
 
 // The battle screen shown with both morale counters at a start value.
+// A started client with what an online player needs between the screens: game services, the
+// battle (hidden), the match setup and result screens, and the server layer.
+inline Main& startOnlinePlayer(TestClient& client) {
+    Main& m = client.startWithCoreServices();
+    addGameServices(client, 2, 7);
+    addTutorialAndToast(m);
+    m.info_mc = std::make_shared<McInfo>(m);
+    addBattleScreen(m);
+    m.game_mc->setVisible(false);
+    m.ss_mc = std::make_shared<McSS>(m);
+    m.addChild(m.ss_mc);
+    m.addChild(m.gr_mc);
+    m.sd = std::make_shared<ServerData>(m);
+    m.sf = std::make_shared<ServerFunctions>(m);
+    return m;
+}
+
 inline void showBattleScreen(Main& m, unsigned morale = 66) {
     m.game_mc->setVisible(true);
     m.game_mc->morale_mc->reset(m, morale);
