@@ -3,6 +3,7 @@
 // how the battles ended; optionally through the fault relay.
 //   bench_e2e [seeds=20] [--from first=1] [--faults share]
 // Exits 1 when a match desynchronised, did not end or its two results disagree.
+#include "Percentile.hpp"
 #include "e2e/FaultRelay.hpp"
 #include "e2e/HttpDuel.hpp"
 #include "support/BotMatch.hpp"
@@ -24,12 +25,6 @@ namespace {
 
 constexpr double kMaxMatch = 3600;  // virtual seconds
 constexpr double kRealPerWait = 120;
-
-double percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
 
 }  // namespace
 

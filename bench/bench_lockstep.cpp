@@ -4,6 +4,7 @@
 //   bench_lockstep [seeds=100] [--from first=1] [--transport inorder|delay|dup|reorder] [--draw]
 // --draw also renders both screens at every quiet point. Exits 1 when a match desynchronised or
 // did not end.
+#include "Percentile.hpp"
 #include "lockstep/Bot.hpp"
 
 #include "runtime/BitmapData.hpp"
@@ -27,12 +28,6 @@ Transport transportOf(const std::string& s) {
     if (s == "dup") return Transport::Duplicating;
     if (s == "reorder") return Transport::Reordering;
     return Transport::InOrder;
-}
-
-double percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
 }
 
 }  // namespace

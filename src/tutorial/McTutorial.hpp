@@ -127,6 +127,8 @@ private:
     void at(double t, std::function<void()> fn);
     void putOn(const std::shared_ptr<rt::DisplayObject>& part);
     void takeOff(rt::DisplayObject& part);
+    // Puts the battlefield picture on at the bottom, transparent for its fade-in; answers its y.
+    double putBattlefield();
     void stopAnimations();
 
     // --- demonstrations (McTutorialDemos.cpp)

@@ -147,11 +147,7 @@ void McTutorial::tapTile(size_t index) {
 void McTutorial::processStep4() {
     rt::Scheduler& s = main.sched();
     McExtImg& field = *imgPoleBitwy;
-    putOn(imgPoleBitwy);
-    field.setPosition(0, b() - field.height());
-    field.setAlpha(0);
-    field.setVisible(true);
-    const double fieldY = field.y();
+    const double fieldY = putBattlefield();
     putOn(mcPointsTutorial);
     McExtImg& cloud = *imgChmurka;
     putOn(imgChmurka);

@@ -21,6 +21,15 @@ void McTutorial::at(double t, std::function<void()> fn) { main.sched().schedule(
 
 void McTutorial::putOn(const std::shared_ptr<rt::DisplayObject>& part) { addChild(part); }
 
+double McTutorial::putBattlefield() {
+    McExtImg& field = *imgPoleBitwy;
+    putOn(imgPoleBitwy);
+    field.setPosition(0, b() - field.height());
+    field.setAlpha(0);
+    field.setVisible(true);
+    return field.y();
+}
+
 void McTutorial::takeOff(rt::DisplayObject& part) {
     if (part.parent() == this) removeChild(&part);
 }
@@ -134,11 +143,7 @@ void McTutorial::processStep1() {
 
 void McTutorial::processStep3() {
     McExtImg& field = *imgPoleBitwy;
-    putOn(imgPoleBitwy);
-    field.setPosition(0, b() - field.height());
-    field.setAlpha(0);
-    field.setVisible(true);
-    const double fieldY = field.y();
+    const double fieldY = putBattlefield();
     putOn(imgHalfMy);
     imgHalfMy->setPosition(0, fieldY + field.height() - imgHalfMy->height());
     putOn(imgHalfEnemy);

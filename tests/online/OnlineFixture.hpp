@@ -33,17 +33,7 @@ public:
 
     explicit OnlineClient(const std::string& platform = "WIN 10", bool bootstrapped = true)
         : client(onlineSetup(platform)) {
-        Main& m = client.startWithCoreServices();
-        addGameServices(client, 2, 7);
-        addTutorialAndToast(m);
-        m.info_mc = std::make_shared<McInfo>(m);
-        addBattleScreen(m);
-        m.game_mc->setVisible(false);
-        m.ss_mc = std::make_shared<McSS>(m);
-        m.addChild(m.ss_mc);
-        m.addChild(m.gr_mc);
-        m.sd = std::make_shared<ServerData>(m);
-        m.sf = std::make_shared<ServerFunctions>(m);
+        startOnlinePlayer(client);
         if (bootstrapped) bootstrap();
     }
 

@@ -248,6 +248,18 @@ struct Player {
 class RematchAgainstServer : public ::testing::TestWithParam<double> {
 protected:
     RematchAgainstServer() { config.loadFile(KV_CONFIG_FILE); }
+    // Both players start, check their identity and search; the server pairs them into one duel.
+    void pairUp() {
+    ASSERT_TRUE(runUntil([&] { return a.main().sd->isLoad && b.main().sd->isLoad; }, 10));
+    a.main().sf->getCheckSID();
+    b.main().sf->getCheckSID();
+    ASSERT_TRUE(runUntil([&] { return a.main().sf->isCheckedID && b.main().sf->isCheckedID; }, 10));
+    a.gc().searchGame();
+    runUntil([] { return false; }, 2);
+    b.gc().searchGame();
+    ASSERT_TRUE(runUntil([&] { return ready(a) && ready(b); }, 40));
+    runUntil([] { return false; }, 12);
+    }
     template <class Cond>
     bool runUntil(Cond cond, double maxSeconds) {
         for (double t = 0; t <= maxSeconds; t += 0.05) {
@@ -272,15 +284,7 @@ protected:
 }  // namespace
 
 TEST_P(RematchAgainstServer, BothPressRematchAndTheSameTwoPlayAgain) {
-    ASSERT_TRUE(runUntil([&] { return a.main().sd->isLoad && b.main().sd->isLoad; }, 10));
-    a.main().sf->getCheckSID();
-    b.main().sf->getCheckSID();
-    ASSERT_TRUE(runUntil([&] { return a.main().sf->isCheckedID && b.main().sf->isCheckedID; }, 10));
-    a.gc().searchGame();
-    runUntil([] { return false; }, 2);
-    b.gc().searchGame();
-    ASSERT_TRUE(runUntil([&] { return ready(a) && ready(b); }, 40));
-    runUntil([] { return false; }, 12);
+    ASSERT_NO_FATAL_FAILURE(pairUp());
     const unsigned duel = a.gc().gameId();
 
     a.gr().show("win", 66, 0);
@@ -301,15 +305,7 @@ TEST_P(RematchAgainstServer, BothPressRematchAndTheSameTwoPlayAgain) {
 }
 
 TEST_P(RematchAgainstServer, OneSideLeavesAndTheOtherIsRefused) {
-    ASSERT_TRUE(runUntil([&] { return a.main().sd->isLoad && b.main().sd->isLoad; }, 10));
-    a.main().sf->getCheckSID();
-    b.main().sf->getCheckSID();
-    ASSERT_TRUE(runUntil([&] { return a.main().sf->isCheckedID && b.main().sf->isCheckedID; }, 10));
-    a.gc().searchGame();
-    runUntil([] { return false; }, 2);
-    b.gc().searchGame();
-    ASSERT_TRUE(runUntil([&] { return ready(a) && ready(b); }, 40));
-    runUntil([] { return false; }, 12);
+    ASSERT_NO_FATAL_FAILURE(pairUp());
 
     a.gr().show("win", 66, 0);
     b.gr().show("lose", 66, 30);
