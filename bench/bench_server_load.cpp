@@ -7,7 +7,7 @@
 // requests not answered 10 s after the run as missing.
 //   ./build-release/bench_server_load [--duels 1000] [--seconds 30] [--server-cpus 0-3]
 //       [--load-cpus 4-7] [--load-threads 4] [--db FILE] [--threads N] [--io-threads N]
-//       [--idle N] [--trickling N] [--close] [--no-bare]
+//       [--idle N] [--trickling N] [--close] [--no-bare] [--no-game]
 // --idle and --trickling hold that many extra connections open through the run: idle ones, and
 // ones that send a header line every 2 s. --close sends every request on a new connection.
 #include "Percentile.hpp"
@@ -102,6 +102,7 @@ void pinSelf(const std::vector<int>& cpus) {
 struct Outcome {
     bool ok = false;  // a 200 reply
     std::string body;
+    std::string error;  // why not: the HTTP status or the connection's error
 };
 using Done = std::function<void(const Outcome&)>;
 
@@ -140,7 +141,7 @@ private:
             sock.bind(tcp::endpoint(net::ip::make_address_v4("127.0.0." + std::to_string(src)), 0), ec);
             stream_.expires_after(kRequestTimeout);
             stream_.async_connect(owner_.server_, [self = shared_from_this(), job = std::move(job)](beast::error_code e) mutable {
-                if (e) return self->owner_.failed(self, std::move(job), false);
+                if (e) return self->owner_.failed(self, std::move(job), false, "connect: " + e.message());
                 self->stream_.socket().set_option(tcp::no_delay(true), e);
                 self->run(std::move(job));
             });
@@ -156,12 +157,13 @@ private:
             res_ = {};
             stream_.expires_after(kRequestTimeout);
             http::async_write(stream_, req_, [self = shared_from_this()](beast::error_code ec, size_t) {
-                if (ec) return self->owner_.failed(self, std::move(self->job_), self->served_ > 0);
+                if (ec) return self->owner_.failed(self, std::move(self->job_), self->served_ > 0, "write: " + ec.message());
                 http::async_read(self->stream_, self->buffer_, self->res_, [self](beast::error_code e, size_t) {
-                    if (e) return self->owner_.failed(self, std::move(self->job_), self->served_ > 0);
+                    if (e) return self->owner_.failed(self, std::move(self->job_), self->served_ > 0, "read: " + e.message());
                     self->stream_.expires_never();
                     ++self->served_;
-                    Outcome o{self->res_.result_int() == 200, std::move(self->res_.body())};
+                    const unsigned status = self->res_.result_int();
+                    Outcome o{status == 200, std::move(self->res_.body()), status == 200 ? "" : "HTTP " + std::to_string(status)};
                     Done done = std::move(self->job_.done);
                     self->owner_.finished(self, self->res_.keep_alive() && !self->owner_.closeEach_);
                     done(o);
@@ -184,7 +186,7 @@ private:
     };
 
     void start(Job job) {
-        if (!idle_.empty()) {
+        if (!idle_.empty() && !job.retried) {
             auto c = idle_.back();
             idle_.pop_back();
             return c->run(std::move(job));
@@ -208,9 +210,9 @@ private:
             start(std::move(next));
         }
     }
-    // A kept-alive connection the server has closed meanwhile fails its next request at once:
-    // that request is sent again once on a new connection, as HTTP clients do.
-    void failed(const std::shared_ptr<Conn>& c, Job job, bool wasReused) {
+    // A kept-alive connection the server has closed meanwhile (its idle time-out) fails its next
+    // request at once: that request is sent again once, on a new connection, as HTTP clients do.
+    void failed(const std::shared_ptr<Conn>& c, Job job, bool wasReused, const std::string& why) {
         c->close();
         --open_;
         if (wasReused && !job.retried) {
@@ -223,7 +225,7 @@ private:
             waiting_.pop_front();
             start(std::move(next));
         }
-        done(Outcome{});
+        done(Outcome{false, {}, why});
     }
 
     tcp::endpoint server_;
@@ -325,6 +327,7 @@ bool setUpDuels(LoadClient& client, const CryptoCode& cipher, std::vector<Player
 struct Stats {
     std::vector<float> latencyMs;  // of answered requests, from their due time
     size_t failed = 0, late = 0;
+    std::map<std::string, size_t> failures;  // by reason
     std::atomic<size_t> sent{0}, completed{0};
 };
 
@@ -403,6 +406,7 @@ private:
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
             if (!o.ok) {
                 ++stats.failed;
+                ++stats.failures[o.error];
             } else {
                 stats.latencyMs.push_back(static_cast<float>(ms));
                 if (ms > kLateMs) ++stats.late;
@@ -484,7 +488,7 @@ struct Options {
     int duels = 1000, seconds = 30, loadThreads = 4, idle = 0, trickling = 0;
     std::vector<int> serverCpus, loadCpus;
     std::string db, threads, ioThreads;
-    bool close = false, bare = true;
+    bool close = false, bare = true, game = true;
 };
 
 struct Result {
@@ -492,6 +496,7 @@ struct Result {
     size_t duels = 0;
     double offered = 0, answered = 0, p50 = 0, p99 = 0, max = 0, cpuShare = 0;
     size_t late = 0, missing = 0, failed = 0, reconnects = 0;
+    std::map<std::string, size_t> failures;
     double walMaxMiB = -1, walEndMiB = -1, setupS = 0;
 };
 
@@ -565,7 +570,11 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
     for (auto& t : threads) t->stop();
     for (auto& t : running) t.join();
     r.reconnects = slow.reconnects();
-    if (server.kill(SIGTERM) != 0) std::fprintf(stderr, "bench_server_load: %s did not stop cleanly\n", name.c_str());
+    const auto stopAt = Clock::now();
+    const int exit = server.kill(SIGTERM);
+    if (exit != 0)
+        std::fprintf(stderr, "bench_server_load: %s did not stop cleanly (exit %d after %.1f s)\n", name.c_str(), exit,
+                     std::chrono::duration<double>(Clock::now() - stopAt).count());
 
     std::vector<double> all;
     size_t sent = 0;
@@ -573,6 +582,7 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
         all.insert(all.end(), t->stats.latencyMs.begin(), t->stats.latencyMs.end());
         sent += t->stats.sent;
         r.failed += t->stats.failed;
+        for (const auto& [why, n] : t->stats.failures) r.failures[why] += n;
         r.late += t->stats.late;
     }
     std::sort(all.begin(), all.end());
@@ -594,6 +604,7 @@ void print(const std::string& name, const Result& r, bool showWal) {
     if (showWal && r.walMaxMiB >= 0) std::printf("; -wal max %.1f MiB, end %.1f MiB", r.walMaxMiB, r.walEndMiB);
     if (r.reconnects) std::printf("; trickling connections cut %zu times", r.reconnects);
     std::printf("\n");
+    for (const auto& [why, n] : r.failures) std::printf("%-12s   failed: %zu x %s\n", "", n, why.c_str());
 }
 
 } // namespace
@@ -605,6 +616,7 @@ int main(int argc, char** argv) {
         const std::string v = i + 1 < argc ? argv[i + 1] : "";
         if (a == "--close") opt.close = true;
         else if (a == "--no-bare") opt.bare = false;
+        else if (a == "--no-game") opt.game = false;
         else if (a == "--duels") opt.duels = std::clamp(std::atoi(v.c_str()), 1, 20000), ++i;
         else if (a == "--seconds") opt.seconds = std::clamp(std::atoi(v.c_str()), 1, 600), ++i;
         else if (a == "--load-threads") opt.loadThreads = std::clamp(std::atoi(v.c_str()), 1, 64), ++i;
@@ -645,10 +657,14 @@ int main(int argc, char** argv) {
         bare = runLoad("bare", KV_BARE_SERVER_BIN, false, opt, serverCpus, dir, *cipher);
         if (bare.started) print("bare front", bare, false);
     }
-    const Result game = runLoad("game", KV_SERVER_BIN, true, opt, serverCpus, dir, *cipher);
-    if (game.started) print("game server", game, true);
+    Result game;
+    if (opt.game) {
+        game = runLoad("game", KV_SERVER_BIN, true, opt, serverCpus, dir, *cipher);
+        if (game.started) print("game server", game, true);
+    }
     if (bare.started && game.started && bare.p99 > 0)
         std::printf("p99 from the due time, game server / bare front: %.2f\n", game.p99 / bare.p99);
     std::filesystem::remove_all(dir);
-    return game.started && game.failed == 0 && game.missing == 0 ? 0 : 1;
+    const Result& checked = opt.game ? game : bare;
+    return checked.started && checked.failed == 0 && checked.missing == 0 ? 0 : 1;
 }
