@@ -51,7 +51,7 @@ using Form = std::map<std::string, std::string>;
 
 constexpr auto kRequestTimeout = std::chrono::seconds(10);
 constexpr double kLateMs = 1000.0;
-constexpr size_t kMaxConnectionsPerThread = 4000;
+constexpr size_t kMaxConnectionsPerThread = 1000;  // then requests queue (their wait counts)
 
 std::string encode(const Form& f) { return kvtest::InProcessServer::encode(rt::FormFields(f.begin(), f.end())); }
 

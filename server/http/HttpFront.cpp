@@ -34,9 +34,9 @@ constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 } // namespace
 
 struct HttpFront::Impl {
-    Impl(HttpHandler h, HttpLimits l, LogLine sink)
+    Impl(HttpHandler h, HttpLimits l, LogLine out)
         : limits(std::move(l)), handler(std::move(h)),
-          log(std::move(sink), limits.refusalLinesPerSecond, monotonicMs),
+          sink(std::move(out)), log(sink, limits.refusalLinesPerSecond, monotonicMs),
           addresses(limits.trustedProxies, limits.proxyHeader), registry(limits.maxConnections),
           workers(limits.workerThreads), context{limits, handler, workers, registry, log, addresses, stopping},
           work(net::make_work_guard(io)), acceptor(io), flushTimer(io), drainTimer(io), acceptRetry(io) {}
@@ -49,6 +49,7 @@ struct HttpFront::Impl {
 
     const HttpLimits limits;
     const HttpHandler handler;
+    const LogLine sink;
     RateLimitedLog log;
     const ClientAddress addresses;
     ConnectionRegistry registry;
@@ -125,6 +126,8 @@ void HttpFront::Impl::drainTick() {
         });
         return;
     }
+    if (const size_t left = registry.open(); left > 0)
+        sink(std::to_string(left) + " connections still open at the end of the drain time are closed");
     registry.dropAll();
     flushTimer.cancel();
     log.flush();
