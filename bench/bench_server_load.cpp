@@ -572,9 +572,12 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
     r.reconnects = slow.reconnects();
     const auto stopAt = Clock::now();
     const int exit = server.kill(SIGTERM);
-    if (exit != 0)
-        std::fprintf(stderr, "bench_server_load: %s did not stop cleanly (exit %d after %.1f s)\n", name.c_str(), exit,
-                     std::chrono::duration<double>(Clock::now() - stopAt).count());
+    if (exit != 0) {
+        const std::string log = server.log();
+        std::fprintf(stderr, "bench_server_load: %s did not stop cleanly (exit %d after %.1f s); its log ends:\n%s\n",
+                     name.c_str(), exit, std::chrono::duration<double>(Clock::now() - stopAt).count(),
+                     log.substr(log.size() > 600 ? log.size() - 600 : 0).c_str());
+    }
 
     std::vector<double> all;
     size_t sent = 0;

@@ -126,8 +126,12 @@ void HttpFront::Impl::drainTick() {
         });
         return;
     }
-    if (const size_t left = registry.open(); left > 0)
-        sink(std::to_string(left) + " connections still open at the end of the drain time are closed");
+    if (const size_t left = registry.open(); left > 0) {
+        // their answers could no longer be sent: requests not yet begun are not run
+        const size_t dropped = workers.discardQueued();
+        sink(std::to_string(left) + " connections still open at the end of the drain time are closed, " +
+             std::to_string(dropped) + " requests not yet begun are dropped");
+    }
     registry.dropAll();
     flushTimer.cancel();
     log.flush();

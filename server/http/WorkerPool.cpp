@@ -28,6 +28,15 @@ void WorkerPool::stop() {
     threads_.clear();
 }
 
+size_t WorkerPool::discardQueued() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(jobs_);
+    }
+    return dropped.size();  // destroyed here, outside the lock
+}
+
 void WorkerPool::loop() {
     std::unique_lock lock(mutex_);
     while (true) {

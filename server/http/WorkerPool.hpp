@@ -20,6 +20,8 @@ public:
     void post(std::function<void()> job);
     // Runs what is queued, then joins the threads; later posts are dropped.
     void stop();
+    // Drops the jobs not yet begun (those under way go on); returns how many.
+    size_t discardQueued();
 
 private:
     void loop();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,6 +110,23 @@ TEST(WorkerPool, StopRunsWhatIsQueuedThenRefusesMore) {
     EXPECT_EQ(ran.load(), 50);
     pool.post([&] { ++ran; });
     EXPECT_EQ(ran.load(), 50);
+}
+
+TEST(WorkerPool, DiscardingDropsOnlyTheJobsNotYetBegun) {
+    std::atomic<int> ran{0};
+    std::atomic<bool> begun{false}, release{false};
+    kvhttp::WorkerPool pool(1);
+    pool.post([&] {
+        begun = true;
+        while (!release) std::this_thread::yield();
+        ++ran;
+    });
+    for (int i = 0; i < 10; ++i) pool.post([&] { ++ran; });
+    while (!begun) std::this_thread::yield();
+    EXPECT_EQ(pool.discardQueued(), 10u);
+    release = true;
+    pool.stop();
+    EXPECT_EQ(ran.load(), 1) << "the job under way finished; the queued ones never ran";
 }
 
 TEST(GameRoutes, OnlyAPostOfAScriptNameReachesTheServer) {
