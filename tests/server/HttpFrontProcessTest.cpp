@@ -189,7 +189,14 @@ TEST_F(HttpFrontProcess, OversizedOrMalformedRequestsGetAJsonErrorAndOneLogLine)
         EXPECT_GE(awaitLogLines(std::string("): ") + c.reason, 1), 1) << c.name << "\n" << server->log();
     EXPECT_EQ(awaitLogLines("kolvena-server: refused ", static_cast<int>(cases.size())), static_cast<int>(cases.size()))
         << server->log();
-    EXPECT_TRUE(normalRequest());
+    // a body above 8 KiB but within the bound reaches the handler
+    RawConnection conn(server->port());
+    const std::string body = identityBody() + "&padA=" + std::string(7500, 'p') + "&padB=" + std::string(5500, 'q');
+    ASSERT_GT(body.size(), 12u * 1024);
+    conn.send(rawPost("/getCheckSID.php", body));
+    const std::string response = conn.readResponse();
+    EXPECT_EQ(RawConnection::statusLine(response), "HTTP/1.1 200 OK");
+    EXPECT_EQ(json::parse(RawConnection::body(response), nullptr, false).value("token", ""), "getCheckSID");
 }
 
 TEST_F(HttpFrontProcess, KeepsAConnectionAliveUntilItsIdleTimeOut) {
