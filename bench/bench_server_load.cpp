@@ -1,24 +1,40 @@
-// Load run of the game server on loopback: N duels (2N clients) polling and sending actions at
-// the client's rates for a bounded time. Reports reply times (p50, p99, max), requests served and
-// the server's CPU use.
-//   ./build/bench_server_load [--duels 1000] [--seconds 30] [--workers 48] [--threads 16]
+// Open-loop load of the game server on loopback, beside a bare server on the same HTTP front (a
+// fixed reply, no storage) as the reference, both under the same load on the same processors.
+// N duels (2N clients): every client polls every 5 s, the side to move posts an action every
+// 2.5 s and the turn passes every 20 s. Every request is sent when it is due, whether or not the
+// earlier ones were answered; its time is counted from when it was due, so a server (or a load
+// generator) that falls behind shows in the figures. Replies later than 1 s are counted as late;
+// requests not answered 10 s after the run as missing.
+//   ./build-release/bench_server_load [--duels 1000] [--seconds 30] [--server-cpus 0-3]
+//       [--load-cpus 4-7] [--load-threads 4] [--db FILE] [--threads N] [--io-threads N]
+//       [--idle N] [--trickling N] [--close] [--no-bare] [--no-game]
+// --idle and --trickling hold that many extra connections open through the run: idle ones, and
+// ones that send a header line every 2 s. --close sends every request on a new connection.
+#include "Percentile.hpp"
 #include "support/InProcessServer.hpp"
 #include "support/ServerProcess.hpp"
 
 #include "core/CryptoCode.hpp"
+#include "http/OpenFileLimit.hpp"
 #include "runtime/Config.hpp"
 
-#include <httplib.h>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
+
+#include <netinet/in.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
+#include <queue>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,8 +42,16 @@
 
 namespace {
 
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 using Form = std::map<std::string, std::string>;
+
+constexpr auto kRequestTimeout = std::chrono::seconds(10);
+constexpr double kLateMs = 1000.0;
+constexpr size_t kMaxConnectionsPerThread = 1000;  // then requests queue (their wait counts)
 
 std::string encode(const Form& f) { return kvtest::InProcessServer::encode(rt::FormFields(f.begin(), f.end())); }
 
@@ -46,45 +70,196 @@ double cpuSeconds(pid_t pid) {
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// "0-3,6" -> {0, 1, 2, 3, 6}
+std::vector<int> cpuList(const std::string& text) {
+    std::vector<int> out;
+    std::istringstream parts(text);
+    for (std::string part; std::getline(parts, part, ',');) {
+        const size_t dash = part.find('-');
+        const int lo = std::atoi(part.c_str());
+        const int hi = dash == std::string::npos ? lo : std::atoi(part.c_str() + dash + 1);
+        for (int c = lo; c <= hi && c < CPU_SETSIZE; ++c) out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<int> allowedCpus() {
+    cpu_set_t set;
+    std::vector<int> out;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return out;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) out.push_back(c);
+    return out;
+}
+
+void pinSelf(const std::vector<int>& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cpus) CPU_SET(c, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+struct Outcome {
+    bool ok = false;  // a 200 reply
+    std::string body;
+    std::string error;  // why not: the HTTP status or the connection's error
+};
+using Done = std::function<void(const Outcome&)>;
+
+// The event-driven HTTP client of one load thread: keeps a pool of connections to the server
+// (kept alive unless `closeEach`), opens more as requests are due while others are under way, and
+// queues a request only when the pool is at its bound.
+class LoadClient {
+public:
+    LoadClient(int port, bool closeEach, unsigned sourceSeed)
+        : server_(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)), closeEach_(closeEach),
+          source_(sourceSeed) {}
+
+    net::io_context io;
+
+    void send(std::string target, std::string body, Done done) {
+        start(Job{std::move(target), std::move(body), std::move(done), false});
+    }
+
+private:
+    struct Job {
+        std::string target, body;
+        Done done;
+        bool retried;
+    };
+    class Conn : public std::enable_shared_from_this<Conn> {
+    public:
+        Conn(LoadClient& owner) : owner_(owner), stream_(owner.io) {}
+        void connectThen(Job job) {
+            // spread the connections over several loopback source addresses, so that ports last
+            beast::error_code ec;
+            auto& sock = stream_.socket();
+            sock.open(tcp::v4(), ec);
+            int yes = 1;
+            ::setsockopt(sock.native_handle(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &yes, sizeof yes);
+            const unsigned src = 2 + (owner_.source_++ % 8);
+            sock.bind(tcp::endpoint(net::ip::make_address_v4("127.0.0." + std::to_string(src)), 0), ec);
+            stream_.expires_after(kRequestTimeout);
+            stream_.async_connect(owner_.server_, [self = shared_from_this(), job = std::move(job)](beast::error_code e) mutable {
+                if (e) return self->owner_.failed(self, std::move(job), false, "connect: " + e.message());
+                self->stream_.socket().set_option(tcp::no_delay(true), e);
+                self->run(std::move(job));
+            });
+        }
+        void run(Job job) {
+            job_ = std::move(job);
+            req_ = {http::verb::post, job_.target, 11};
+            req_.set(http::field::host, "127.0.0.1");
+            req_.set(http::field::content_type, "application/x-www-form-urlencoded");
+            req_.body() = job_.body;
+            req_.keep_alive(!owner_.closeEach_);
+            req_.prepare_payload();
+            res_ = {};
+            stream_.expires_after(kRequestTimeout);
+            http::async_write(stream_, req_, [self = shared_from_this()](beast::error_code ec, size_t) {
+                if (ec) return self->owner_.failed(self, std::move(self->job_), self->served_ > 0, "write: " + ec.message());
+                http::async_read(self->stream_, self->buffer_, self->res_, [self](beast::error_code e, size_t) {
+                    if (e) return self->owner_.failed(self, std::move(self->job_), self->served_ > 0, "read: " + e.message());
+                    self->stream_.expires_never();
+                    ++self->served_;
+                    const unsigned status = self->res_.result_int();
+                    Outcome o{status == 200, std::move(self->res_.body()), status == 200 ? "" : "HTTP " + std::to_string(status)};
+                    Done done = std::move(self->job_.done);
+                    self->owner_.finished(self, self->res_.keep_alive() && !self->owner_.closeEach_);
+                    done(o);
+                });
+            });
+        }
+        void close() {
+            beast::error_code ignored;
+            stream_.socket().close(ignored);
+        }
+
+    private:
+        LoadClient& owner_;
+        beast::tcp_stream stream_;
+        beast::flat_buffer buffer_;
+        http::request<http::string_body> req_;
+        http::response<http::string_body> res_;
+        Job job_;
+        unsigned served_ = 0;
+    };
+
+    void start(Job job) {
+        if (!idle_.empty() && !job.retried) {
+            auto c = idle_.back();
+            idle_.pop_back();
+            return c->run(std::move(job));
+        }
+        if (open_ < kMaxConnectionsPerThread) {
+            ++open_;
+            return std::make_shared<Conn>(*this)->connectThen(std::move(job));
+        }
+        waiting_.push_back(std::move(job));
+    }
+    void finished(const std::shared_ptr<Conn>& c, bool reusable) {
+        if (!reusable) {
+            c->close();
+            --open_;
+        } else {
+            idle_.push_back(c);
+        }
+        if (!waiting_.empty()) {
+            Job next = std::move(waiting_.front());
+            waiting_.pop_front();
+            start(std::move(next));
+        }
+    }
+    // A kept-alive connection the server has closed meanwhile (its idle time-out) fails its next
+    // request at once: that request is sent again once, on a new connection, as HTTP clients do.
+    void failed(const std::shared_ptr<Conn>& c, Job job, bool wasReused, const std::string& why) {
+        c->close();
+        --open_;
+        if (wasReused && !job.retried) {
+            job.retried = true;
+            return start(std::move(job));
+        }
+        Done done = std::move(job.done);
+        if (!waiting_.empty()) {
+            Job next = std::move(waiting_.front());
+            waiting_.pop_front();
+            start(std::move(next));
+        }
+        done(Outcome{false, {}, why});
+    }
+
+    tcp::endpoint server_;
+    bool closeEach_;
+    unsigned source_;
+    size_t open_ = 0;
+    std::vector<std::shared_ptr<Conn>> idle_;
+    std::deque<Job> waiting_;
+};
+
+// Runs `count` requests on `client`, at most `window` at a time, and returns when all are answered.
+void runBatch(LoadClient& client, size_t count, size_t window,
+              const std::function<std::pair<std::string, std::string>(size_t)>& make,
+              const std::function<void(size_t, const Outcome&)>& done) {
+    size_t next = 0;
+    std::function<void()> launch = [&] {
+        if (next >= count) return;
+        const size_t i = next++;
+        auto [target, body] = make(i);
+        client.send(std::move(target), std::move(body), [&, i](const Outcome& o) {
+            done(i, o);
+            launch();
+        });
+    };
+    for (size_t k = 0; k < std::min(window, count); ++k) net::post(client.io, launch);
+    client.io.restart();
+    client.io.run();
+}
+
 struct Player {
     std::string sId;
     int64_t gameId = 0;
-    bool host = false;
+    bool host = false, paired = false;
     unsigned sent = 0, seen = 0;  // own actions sent, opponent actions received
-    Clock::time_point nextPoll, nextAction;
-};
-
-class Load {
-public:
-    Load(int port, std::shared_ptr<CryptoCode> cipher) : port_(port), cipher_(std::move(cipher)) {}
-
-    // one request; returns the JSON reply (null on failure) and records its time when `record`
-    nlohmann::json call(const std::string& op, Form f, bool record) {
-        f["controlNr"] = std::to_string(++controlNr_);
-        httplib::Client cli("127.0.0.1", port_);
-        cli.set_connection_timeout(5, 0);
-        cli.set_read_timeout(5, 0);
-        const auto t0 = Clock::now();
-        auto res = cli.Post(("/" + op + ".php").c_str(), encode(f), "application/x-www-form-urlencoded");
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (record) {
-            std::lock_guard lock(mutex_);
-            times_.push_back(ms);
-            if (!res || res->status != 200) ++failures_;
-        }
-        if (!res || res->status != 200) return nullptr;
-        return nlohmann::json::parse(res->body, nullptr, false);
-    }
-    std::string enc(const std::string& s) const { return cipher_->encrypt(s); }
-
-    std::vector<double> times_;
-    size_t failures_ = 0;
-    std::mutex mutex_;
-
-private:
-    int port_;
-    std::shared_ptr<CryptoCode> cipher_;
-    std::atomic<int64_t> controlNr_{1'766'000'000'000};
 };
 
 Form poll(const Player& p, const std::string& status) {
@@ -93,115 +268,406 @@ Form poll(const Player& p, const std::string& status) {
             {"sendNotify", "0"}, {"forceHost", "0"}};
 }
 
+// Identities and pairings through the game server's own operations, a few hundred at a time.
+bool setUpDuels(LoadClient& client, const CryptoCode& cipher, std::vector<Player>& players) {
+    int64_t controlNr = 1'700'000'000'000;
+    auto stamped = [&](Form f) {
+        f["controlNr"] = std::to_string(++controlNr);
+        return encode(f);
+    };
+    const std::string ewld = cipher.encrypt("exp,0,win,0,lose,0,draw,0");
+    runBatch(client, players.size(), 256,
+             [&](size_t) {
+                 return std::make_pair(std::string("/getCheckSID.php"),
+                                       stamped({{"ewld", ewld}, {"sId", "clear"}, {"appVer", "1.8.2"}, {"os", "win"},
+                                                {"lng", "1"}, {"deviceID", "id1"}, {"hours", "1"}}));
+             },
+             [&](size_t i, const Outcome& o) {
+                 const auto j = nlohmann::json::parse(o.body, nullptr, false);
+                 if (o.ok && j.is_object()) players[i].sId = j.value("sId", "");
+             });
+    // Searchers join the oldest open search; one that finds none waits as a host ("hWait") and
+    // learns of its guest ("hReady") at a later poll.
+    std::vector<size_t> waiting;
+    auto pollAll = [&](const std::vector<size_t>& who, bool first) {
+        std::vector<size_t> still;
+        runBatch(client, who.size(), 128,
+                 [&](size_t k) {
+                     const Player& p = players[who[k]];
+                     return std::make_pair(std::string("/createConnection.php"),
+                                           stamped(poll(p, first ? "search" : "hWait")));
+                 },
+                 [&](size_t k, const Outcome& o) {
+                     Player& p = players[who[k]];
+                     const auto j = nlohmann::json::parse(o.body, nullptr, false);
+                     const std::string status = o.ok && j.is_object() ? j.value("status", "") : "";
+                     if (j.is_object() && j.value("gameId", int64_t{0}) > 0) p.gameId = j.value("gameId", int64_t{0});
+                     if (status == "hReady" || status == "gReady") {
+                         p.paired = true;
+                         p.host = status == "hReady";
+                     } else if (status == "hWait") {
+                         still.push_back(who[k]);
+                     }
+                 });
+        return still;
+    };
+    constexpr size_t kChunk = 512;
+    for (size_t from = 0; from < players.size(); from += kChunk) {
+        std::vector<size_t> chunk;
+        for (size_t i = from; i < std::min(players.size(), from + kChunk); ++i)
+            if (!players[i].sId.empty()) chunk.push_back(i);
+        auto hosts = pollAll(chunk, true);
+        waiting.insert(waiting.end(), hosts.begin(), hosts.end());
+        waiting = pollAll(waiting, false);
+    }
+    for (int round = 0; round < 3 && !waiting.empty(); ++round) waiting = pollAll(waiting, false);
+    return std::count_if(players.begin(), players.end(), [](const Player& p) { return p.paired; }) > 0;
+}
+
+struct Stats {
+    std::vector<float> latencyMs;  // of answered requests, from their due time
+    size_t failed = 0, late = 0;
+    std::map<std::string, size_t> failures;  // by reason
+    std::atomic<size_t> sent{0}, completed{0};
+};
+
+// One load thread: its players, their schedule, its client.
+class LoadThread {
+public:
+    LoadThread(int port, bool closeEach, unsigned seed, const CryptoCode& cipher, bool readReplies)
+        : client(port, closeEach, seed), cipher_(cipher), readReplies_(readReplies), timer_(client.io) {}
+
+    void schedule(Player* p, Clock::time_point start, Clock::time_point end, std::mt19937& rng) {
+        players_.push_back(p);
+        const uint32_t idx = static_cast<uint32_t>(players_.size() - 1);
+        heap_.push({start + std::chrono::milliseconds(rng() % 5000), idx, true});
+        heap_.push({start + std::chrono::milliseconds(rng() % 2500), idx, false});
+        start_ = start;
+        end_ = end;
+    }
+    void run() {
+        auto work = net::make_work_guard(client.io);
+        net::post(client.io, [this] { tick(); });
+        client.io.run();
+    }
+    void stop() { client.io.stop(); }
+
+    LoadClient client;
+    Stats stats;
+
+private:
+    struct Event {
+        Clock::time_point due;
+        uint32_t player;
+        bool poll;
+        bool operator>(const Event& o) const { return due > o.due; }
+    };
+
+    void tick() {
+        const auto now = Clock::now();
+        while (!heap_.empty() && heap_.top().due <= now) {
+            Event e = heap_.top();
+            heap_.pop();
+            fire(e);
+            e.due += e.poll ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(2500);
+            if (e.due < end_) heap_.push(e);
+        }
+        if (heap_.empty()) return;
+        timer_.expires_at(heap_.top().due);
+        timer_.async_wait([this](beast::error_code ec) {
+            if (!ec) tick();
+        });
+    }
+
+    void fire(const Event& e) {
+        Player& p = *players_[e.player];
+        const std::string id = std::to_string(p.gameId);
+        Form f;
+        std::string target;
+        unsigned nr = 0;
+        if (e.poll) {
+            nr = p.seen + 1;
+            target = "/checkActions.php";
+            f = {{"nr", std::to_string(nr)}, {"sId", p.sId}, {"status", "hReady"}, {"gameId", id}, {"isLeague", "1"},
+                 {"confirmData", cipher_.encrypt(std::to_string(nr) + p.sId + id)}};
+        } else {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(e.due - start_).count();
+            const bool myTurn = ((elapsed / 20) % 2 == 0) == p.host;
+            if (!myTurn || p.sent >= 9999) return;
+            const std::string text = "M," + std::to_string(p.sent % 16) + ",9";
+            ++p.sent;
+            target = "/saveAction.php";
+            f = {{"nr", std::to_string(p.sent)}, {"sId", p.sId}, {"gameId", id}, {"userData", text},
+                 {"confirmData", cipher_.encrypt(text + id)}};
+        }
+        f["controlNr"] = std::to_string(++controlNr_);
+        ++stats.sent;
+        client.send(target, encode(f), [this, due = e.due, poll = e.poll, nr, &p](const Outcome& o) {
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+            if (!o.ok) {
+                ++stats.failed;
+                ++stats.failures[o.error];
+            } else {
+                stats.latencyMs.push_back(static_cast<float>(ms));
+                if (ms > kLateMs) ++stats.late;
+                if (poll && readReplies_) {
+                    const auto j = nlohmann::json::parse(o.body, nullptr, false);
+                    if (j.is_object() && j.value("firstEnemyActionNr", 0u) == nr) {
+                        const std::string a = j.value("enemyActions", "");
+                        p.seen = std::max(p.seen, nr + static_cast<unsigned>(std::count(a.begin(), a.end(), '#')));
+                    }
+                }
+            }
+            stats.completed.fetch_add(1, std::memory_order_relaxed);
+        });
+    }
+
+    const CryptoCode& cipher_;
+    bool readReplies_;
+    net::steady_timer timer_;
+    std::vector<Player*> players_;
+    std::priority_queue<Event, std::vector<Event>, std::greater<>> heap_;
+    Clock::time_point start_, end_;
+    int64_t controlNr_ = 1'760'000'000'000;
+};
+
+// Extra connections held through the run: idle ones, and ones that trickle a header line every
+// 2 s (and connect again once the server cuts them).
+class SlowClients {
+public:
+    SlowClients(int port, int idle, int trickling) : port_(port) {
+        for (int i = 0; i < idle; ++i) idle_.push_back(connectTo());
+        for (int i = 0; i < trickling; ++i) trickling_.push_back(startTrickle());
+        if (!trickling_.empty()) thread_ = std::thread([this] { loop(); });
+    }
+    ~SlowClients() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        for (int fd : idle_) ::close(fd);
+        for (int fd : trickling_) ::close(fd);
+    }
+    size_t reconnects() const { return reconnects_; }
+
+private:
+    int connectTo() const {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port_));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        return fd;
+    }
+    int startTrickle() const {
+        const int fd = connectTo();
+        const std::string line = "POST /checkActions.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        ::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        return fd;
+    }
+    void loop() {
+        while (!stop_) {
+            for (int i = 0; i < 20 && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int& fd : trickling_) {
+                const std::string line = "X-Slow: 1\r\n";
+                if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT) <= 0) {
+                    ::close(fd);
+                    fd = startTrickle();
+                    ++reconnects_;
+                }
+            }
+        }
+    }
+    int port_;
+    std::vector<int> idle_, trickling_;
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> reconnects_{0};
+    std::thread thread_;
+};
+
+struct Options {
+    int duels = 1000, seconds = 30, loadThreads = 4, idle = 0, trickling = 0;
+    std::vector<int> serverCpus, loadCpus;
+    std::string db, threads, ioThreads;
+    bool close = false, bare = true, game = true;
+};
+
+struct Result {
+    bool started = false;
+    size_t duels = 0;
+    double offered = 0, answered = 0, p50 = 0, p99 = 0, max = 0, cpuShare = 0;
+    size_t late = 0, missing = 0, failed = 0, reconnects = 0;
+    std::map<std::string, size_t> failures;
+    double walMaxMiB = -1, walEndMiB = -1, setupS = 0;
+};
+
+Result runLoad(const std::string& name, const std::string& binary, bool game, const Options& opt,
+               const std::vector<int>& serverCpus, const std::filesystem::path& dir, const CryptoCode& cipher) {
+    Result r;
+    const std::string db = game ? (opt.db.empty() ? (dir / "load.db").string() : opt.db) : (dir / "unused.db").string();
+    std::vector<std::string> args;
+    if (!opt.threads.empty()) args.insert(args.end(), {"--threads", opt.threads});
+    if (!opt.ioThreads.empty()) args.insert(args.end(), {"--io-threads", opt.ioThreads});
+    args.insert(args.end(), {"--max-connections", "19000"});
+    kvtest::ServerProcess server(db, (dir / (name + ".log")).string(), args, binary);
+    server.pinTo(serverCpus);
+    const int port = server.start();
+    if (port <= 0) {
+        std::fprintf(stderr, "bench_server_load: %s did not start\n%s", name.c_str(), server.log().c_str());
+        return r;
+    }
+    r.started = true;
+
+    std::vector<Player> players(static_cast<size_t>(opt.duels) * 2);
+    const auto setupStart = Clock::now();
+    if (game) {
+        LoadClient setup(port, false, 1);
+        setUpDuels(setup, cipher, players);
+    } else {
+        for (size_t i = 0; i < players.size(); ++i) {
+            char code[8];
+            std::snprintf(code, sizeof code, "P%05zu", i % 100000);
+            players[i] = Player{code, static_cast<int64_t>(i / 2 + 1), i % 2 == 0, true, 0, 0};
+        }
+    }
+    r.setupS = std::chrono::duration<double>(Clock::now() - setupStart).count();
+    r.duels = static_cast<size_t>(std::count_if(players.begin(), players.end(), [](const Player& p) { return p.paired; })) / 2;
+
+    SlowClients slow(port, opt.idle, opt.trickling);
+    std::vector<std::unique_ptr<LoadThread>> threads;
+    for (int t = 0; t < opt.loadThreads; ++t)
+        threads.push_back(std::make_unique<LoadThread>(port, opt.close, 7u * static_cast<unsigned>(t), cipher, game));
+    std::mt19937 rng(11);
+    const auto start = Clock::now() + std::chrono::milliseconds(300);
+    const auto end = start + std::chrono::seconds(opt.seconds);
+    for (size_t i = 0; i < players.size(); ++i)
+        if (players[i].paired) threads[i % threads.size()]->schedule(&players[i], start, end, rng);
+
+    std::vector<std::thread> running;
+    for (auto& t : threads) running.emplace_back([&t] { t->run(); });
+    std::this_thread::sleep_until(start);
+    const double cpu0 = cpuSeconds(server.pid());
+    const std::string wal = db + "-wal";
+    auto walMiB = [&]() -> double {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(wal, ec);
+        return ec ? -1.0 : static_cast<double>(size) / (1 << 20);
+    };
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        r.walMaxMiB = std::max(r.walMaxMiB, walMiB());
+    }
+    const double cpu = cpuSeconds(server.pid()) - cpu0;
+    // the replies still under way get up to their time-out
+    auto pending = [&] {
+        size_t n = 0;
+        for (auto& t : threads) n += t->stats.sent - t->stats.completed.load();
+        return n;
+    };
+    const auto grace = Clock::now() + kRequestTimeout;
+    while (pending() > 0 && Clock::now() < grace) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    r.walEndMiB = walMiB();
+    r.missing = pending();
+    for (auto& t : threads) t->stop();
+    for (auto& t : running) t.join();
+    r.reconnects = slow.reconnects();
+    const auto stopAt = Clock::now();
+    const int exit = server.kill(SIGTERM);
+    if (exit != 0) {
+        const std::string log = server.log();
+        std::fprintf(stderr, "bench_server_load: %s did not stop cleanly (exit %d after %.1f s); its log ends:\n%s\n",
+                     name.c_str(), exit, std::chrono::duration<double>(Clock::now() - stopAt).count(),
+                     log.substr(log.size() > 600 ? log.size() - 600 : 0).c_str());
+    }
+
+    std::vector<double> all;
+    size_t sent = 0;
+    for (auto& t : threads) {
+        all.insert(all.end(), t->stats.latencyMs.begin(), t->stats.latencyMs.end());
+        sent += t->stats.sent;
+        r.failed += t->stats.failed;
+        for (const auto& [why, n] : t->stats.failures) r.failures[why] += n;
+        r.late += t->stats.late;
+    }
+    std::sort(all.begin(), all.end());
+    r.offered = static_cast<double>(sent) / opt.seconds;
+    r.answered = static_cast<double>(all.size()) / opt.seconds;
+    r.p50 = percentile(all, 0.50);
+    r.p99 = percentile(all, 0.99);
+    r.max = all.empty() ? 0 : all.back();
+    r.cpuShare = 100.0 * cpu / opt.seconds;
+    return r;
+}
+
+void print(const std::string& name, const Result& r, bool showWal) {
+    std::printf("%-12s duels %zu (set-up %.1f s): offered %.0f req/s, answered %.0f req/s; from the due time "
+                "p50 %.2f ms, p99 %.2f ms, max %.1f ms; late (>1 s) %zu, missing %zu, failed %zu; server CPU %.0f%% "
+                "of one core",
+                name.c_str(), r.duels, r.setupS, r.offered, r.answered, r.p50, r.p99, r.max, r.late, r.missing,
+                r.failed, r.cpuShare);
+    if (showWal && r.walMaxMiB >= 0) std::printf("; -wal max %.1f MiB, end %.1f MiB", r.walMaxMiB, r.walEndMiB);
+    if (r.reconnects) std::printf("; trickling connections cut %zu times", r.reconnects);
+    std::printf("\n");
+    for (const auto& [why, n] : r.failures) std::printf("%-12s   failed: %zu x %s\n", "", n, why.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    int duels = 1000, seconds = 30, workers = 48, threads = 16;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const int v = std::atoi(argv[i + 1]);
-        if (a == "--duels") duels = std::clamp(v, 1, 5000);
-        else if (a == "--seconds") seconds = std::clamp(v, 1, 600);
-        else if (a == "--workers") workers = std::clamp(v, 1, 256);
-        else if (a == "--threads") threads = std::clamp(v, 1, 256);
+        const std::string v = i + 1 < argc ? argv[i + 1] : "";
+        if (a == "--close") opt.close = true;
+        else if (a == "--no-bare") opt.bare = false;
+        else if (a == "--no-game") opt.game = false;
+        else if (a == "--duels") opt.duels = std::clamp(std::atoi(v.c_str()), 1, 20000), ++i;
+        else if (a == "--seconds") opt.seconds = std::clamp(std::atoi(v.c_str()), 1, 600), ++i;
+        else if (a == "--load-threads") opt.loadThreads = std::clamp(std::atoi(v.c_str()), 1, 64), ++i;
+        else if (a == "--idle") opt.idle = std::clamp(std::atoi(v.c_str()), 0, 5000), ++i;
+        else if (a == "--trickling") opt.trickling = std::clamp(std::atoi(v.c_str()), 0, 1000), ++i;
+        else if (a == "--server-cpus") opt.serverCpus = cpuList(v), ++i;
+        else if (a == "--load-cpus") opt.loadCpus = cpuList(v), ++i;
+        else if (a == "--db") opt.db = v, ++i;
+        else if (a == "--threads") opt.threads = v, ++i;
+        else if (a == "--io-threads") opt.ioThreads = v, ++i;
+        else {
+            std::fprintf(stderr, "bench_server_load: unknown option %s\n", a.c_str());
+            return 2;
+        }
     }
+    kvhttp::OpenFileLimit::raiseTo(20000);
+    // the servers run where they are pinned, or wherever this process may run
+    const std::vector<int> serverCpus = opt.serverCpus.empty() ? allowedCpus() : opt.serverCpus;
+    if (!opt.loadCpus.empty()) pinSelf(opt.loadCpus);
+
     const auto dir = std::filesystem::temp_directory_path() / ("kv-load-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    kvtest::ServerProcess server((dir / "load.db").string(), (dir / "load.log").string(),
-                                 {"--threads", std::to_string(threads)});
-    const int port = server.start();
-    if (port <= 0) {
-        std::fprintf(stderr, "bench_server_load: the server did not start\n%s", server.log().c_str());
-        return 1;
-    }
     rt::Config config;
     config.loadFile(KV_CONFIG_FILE);
-    Load load(port, CryptoCode::fromConfig(config).server);
+    const auto cipher = CryptoCode::fromConfig(config).server;
 
-    // set-up: identities and pairings, one duel after the other
-    std::vector<Player> players(static_cast<size_t>(duels) * 2);
-    const auto setupStart = Clock::now();
-    for (auto& p : players) {
-        const auto r = load.call("getCheckSID", {{"ewld", load.enc("exp,0,win,0,lose,0,draw,0")}, {"sId", "clear"},
-                                                 {"appVer", "1.8.2"}, {"os", "win"}, {"lng", "1"},
-                                                 {"deviceID", "id1"}, {"hours", "1"}}, false);
-        if (r.is_object()) p.sId = r.value("sId", "");
+    auto cpus = [](const std::vector<int>& v) {
+        std::string s;
+        for (int c : v) s += (s.empty() ? "" : ",") + std::to_string(c);
+        return s.empty() ? std::string("any") : s;
+    };
+    std::printf("%d duels for %d s, every request due on its own schedule; server on cpus %s, load (%d threads) on "
+                "cpus %s; %s; %d idle and %d trickling connections beside\n",
+                opt.duels, opt.seconds, cpus(opt.serverCpus).c_str(), opt.loadThreads, cpus(opt.loadCpus).c_str(),
+                opt.close ? "a new connection per request" : "kept-alive connections", opt.idle, opt.trickling);
+    Result bare;
+    if (opt.bare) {
+        bare = runLoad("bare", KV_BARE_SERVER_BIN, false, opt, serverCpus, dir, *cipher);
+        if (bare.started) print("bare front", bare, false);
     }
-    for (size_t d = 0; d < players.size(); d += 2) {
-        Player &h = players[d], &g = players[d + 1];
-        h.host = true;
-        auto w = load.call("createConnection", poll(h, "search"), false);
-        h.gameId = w.is_object() ? w.value("gameId", int64_t{0}) : 0;
-        auto r = load.call("createConnection", poll(g, "search"), false);
-        g.gameId = r.is_object() ? r.value("gameId", int64_t{0}) : 0;
-        load.call("createConnection", poll(h, "hWait"), false);
+    Result game;
+    if (opt.game) {
+        game = runLoad("game", KV_SERVER_BIN, true, opt, serverCpus, dir, *cipher);
+        if (game.started) print("game server", game, true);
     }
-    const double setupS = std::chrono::duration<double>(Clock::now() - setupStart).count();
-
-    // load: every client polls every 5 s; the side to move sends an action every 2.5 s and the
-    // turn passes every 20 s
-    std::mt19937 rng(11);
-    const auto start = Clock::now() + std::chrono::milliseconds(200);
-    for (auto& p : players) {
-        p.nextPoll = start + std::chrono::milliseconds(rng() % 5000);
-        p.nextAction = start + std::chrono::milliseconds(rng() % 2500);
-    }
-    const auto end = start + std::chrono::seconds(seconds);
-    const double cpu0 = cpuSeconds(server.pid());
-    std::vector<std::thread> pool;
-    for (int w = 0; w < workers; ++w) {
-        pool.emplace_back([&, w] {
-            std::vector<Player*> mine;
-            for (size_t i = static_cast<size_t>(w); i < players.size(); i += static_cast<size_t>(workers))
-                mine.push_back(&players[i]);
-            while (true) {
-                Player* next = nullptr;
-                bool isPoll = true;
-                Clock::time_point due = Clock::time_point::max();
-                for (Player* p : mine) {
-                    if (p->nextPoll < due) due = p->nextPoll, next = p, isPoll = true;
-                    if (p->nextAction < due) due = p->nextAction, next = p, isPoll = false;
-                }
-                if (!next || due >= end) break;
-                std::this_thread::sleep_until(due);
-                Player& p = *next;
-                const std::string id = std::to_string(p.gameId);
-                if (isPoll) {
-                    const unsigned nr = p.seen + 1;
-                    auto r = load.call("checkActions", {{"nr", std::to_string(nr)}, {"sId", p.sId}, {"status", "hReady"},
-                                                        {"gameId", id}, {"isLeague", "1"},
-                                                        {"confirmData", load.enc(std::to_string(nr) + p.sId + id)}}, true);
-                    if (r.is_object() && r.value("firstEnemyActionNr", 0u) == nr) {
-                        const std::string a = r.value("enemyActions", "");
-                        p.seen += 1 + static_cast<unsigned>(std::count(a.begin(), a.end(), '#'));
-                    }
-                    p.nextPoll += std::chrono::seconds(5);
-                } else {
-                    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(due - start).count();
-                    const bool myTurn = ((elapsed / 20) % 2 == 0) == p.host;
-                    if (myTurn && p.sent < 9999) {
-                        const std::string text = "M," + std::to_string(p.sent % 16) + ",9";
-                        ++p.sent;
-                        load.call("saveAction", {{"nr", std::to_string(p.sent)}, {"sId", p.sId}, {"gameId", id},
-                                                 {"userData", text}, {"confirmData", load.enc(text + id)}}, true);
-                    }
-                    p.nextAction += std::chrono::milliseconds(2500);
-                }
-            }
-        });
-    }
-    for (auto& t : pool) t.join();
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = cpuSeconds(server.pid()) - cpu0;
-    server.kill(SIGTERM);
-
-    auto& t = load.times_;
-    std::sort(t.begin(), t.end());
-    auto pct = [&](double q) { return t.empty() ? 0.0 : t[std::min(t.size() - 1, static_cast<size_t>(q * t.size()))]; };
-    std::printf("duels %d (clients %zu), set-up %.1f s, load %.1f s, requests %zu (%.0f/s), failures %zu\n", duels,
-                players.size(), setupS, wall, t.size(), static_cast<double>(t.size()) / wall, load.failures_);
-    std::printf("reply time ms: p50 %.3f  p99 %.3f  max %.3f\n", pct(0.50), pct(0.99), t.empty() ? 0.0 : t.back());
-    std::printf("server CPU: %.2f s over %.1f s = %.1f%% of one core\n", cpu, wall, 100.0 * cpu / wall);
+    if (bare.started && game.started && bare.p99 > 0)
+        std::printf("p99 from the due time, game server / bare front: %.2f\n", game.p99 / bare.p99);
     std::filesystem::remove_all(dir);
-    return load.failures_ == 0 ? 0 : 1;
+    const Result& checked = opt.game ? game : bare;
+    return checked.started && checked.failed == 0 && checked.missing == 0 ? 0 : 1;
 }

@@ -78,7 +78,8 @@ GameServer::Handler GameServer::handlerFor(std::string_view name) {
     return nullptr;
 }
 
-Reply GameServer::handle(std::string_view script, std::string_view body, std::string_view contentType) {
+Reply GameServer::handle(std::string_view script, std::string_view body, std::string_view contentType,
+                         [[maybe_unused]] std::string_view clientAddress) {
     constexpr std::string_view ext = ".php";
     if (script.size() <= ext.size() || script.substr(script.size() - ext.size()) != ext)
         return refusal(404, std::string(script.substr(0, 64)), "no such script");

@@ -44,8 +44,10 @@ public:
 
     GameServer(GameStore& store, std::shared_ptr<const CryptoCode> cipher, ServerRules rules, Clock nowMs);
 
-    // `script` is the file name of the request path ("getCheckSID.php", "serverData.php").
-    Reply handle(std::string_view script, std::string_view body, std::string_view contentType = {});
+    // `script` is the file name of the request path ("getCheckSID.php", "serverData.php");
+    // `clientAddress` the sender's address. Called from several threads at once.
+    Reply handle(std::string_view script, std::string_view body, std::string_view contentType = {},
+                 std::string_view clientAddress = {});
 
     // Set before serving; the bootstrap reply names it.
     void setBaseAddress(std::string base) { rules_.baseAddress = std::move(base); }

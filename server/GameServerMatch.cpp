@@ -1,8 +1,8 @@
 // Matchmaking, private games, results and the rematch.
 #include "GameServer.hpp"
 
-#include "core/CONST.hpp"
 #include "core/CryptoCode.hpp"
+#include "core/LevelTable.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +51,7 @@ nlohmann::json GameServer::readyReply(const GameRecord& g, const std::string& sI
                 {"gameId", g.id},
                 {"privNr", g.kind},
                 {"myTurn", g.firstSid == sId ? "true" : "false"},
-                {"enemyLevel", CONST::expLevel(enemyExp)[0]},
+                {"enemyLevel", LevelTable::expLevel(enemyExp)[0]},
                 {"enemyName", enemy ? playerName(*enemy) : enemySid},
                 {"enemyAvatar", ""}};
 }

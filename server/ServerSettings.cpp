@@ -1,7 +1,12 @@
 #include "ServerSettings.hpp"
 
+#include "FormParser.hpp"
+#include "http/ClientAddress.hpp"
+
 #include "runtime/Config.hpp"
 
+#include <chrono>
+#include <cctype>
 #include <cstdlib>
 
 namespace kvserver {
@@ -16,6 +21,41 @@ bool readInt(const std::string& text, int min, int max, int& out) {
     if (v < min || v > max) return false;
     out = v;
     return true;
+}
+
+bool isToken(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    return true;
+}
+
+// The numeric options of the HTTP front: name, range and where the value goes.
+struct NumberOption {
+    const char* name;
+    int min, max;
+    void (*set)(kvhttp::HttpLimits&, int);
+};
+
+const NumberOption* numberOption(const std::string& name) {
+    using L = kvhttp::HttpLimits;
+    using ms = std::chrono::milliseconds;
+    static const NumberOption kOptions[] = {
+        {"--threads", 1, 256, [](L& l, int v) { l.workerThreads = v; }},
+        {"--io-threads", 1, 64, [](L& l, int v) { l.ioThreads = v; }},
+        {"--max-connections", 16, 999'999, [](L& l, int v) { l.maxConnections = static_cast<size_t>(v); }},
+        {"--idle-seconds", 1, 3600, [](L& l, int v) { l.idleTimeout = ms(1000LL * v); }},
+        {"--request-seconds", 1, 600, [](L& l, int v) { l.requestTimeout = ms(1000LL * v); }},
+        {"--max-header-bytes", 1024, 65'536, [](L& l, int v) { l.maxHeaderBytes = static_cast<size_t>(v); }},
+        {"--max-headers", 8, 1000, [](L& l, int v) { l.maxHeaderCount = static_cast<size_t>(v); }},
+        // the form reader refuses larger bodies anyway
+        {"--max-body-bytes", 1024, static_cast<int>(FormLimits{}.maxBody),
+         [](L& l, int v) { l.maxBodyBytes = static_cast<size_t>(v); }},
+        {"--refusal-log-rate", 1, 100'000, [](L& l, int v) { l.refusalLinesPerSecond = static_cast<unsigned>(v); }},
+    };
+    for (const auto& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
 }
 
 std::string defaultDatabase() {
@@ -47,7 +87,21 @@ std::string ServerSettings::usage() {
            "  --db FILE       database file (default ~/.local/share/kolvena-server/server.db)\n"
            "  --base URL      base address of the operation scripts given to clients\n"
            "                  (default http://<bind>:<port>/)\n"
-           "  --threads N     request threads (default 16)\n"
+           "  --threads N     threads that run the requests (default 16)\n"
+           "  --io-threads N  threads that read and write the connections (default 2)\n"
+           "  --max-connections N   open connections at most; at the cap the longest idle one\n"
+           "                  is closed for a new one (default 10000)\n"
+           "  --idle-seconds N      a kept-alive connection without a request is closed after\n"
+           "                  this (default 15)\n"
+           "  --request-seconds N   deadline of a whole request (header and body) from its first\n"
+           "                  byte, and of its reply (default 10)\n"
+           "  --max-header-bytes N  request line and header fields at most (default 8192)\n"
+           "  --max-headers N       header fields at most (default 64)\n"
+           "  --max-body-bytes N    request body at most (default and most 16384)\n"
+           "  --refusal-log-rate N  refusal lines a second at most; the rest are counted (default 20)\n"
+           "  --trusted-proxy ADDR  a proxy in front whose forwarding header names the client\n"
+           "                  (may be given several times; default none)\n"
+           "  --proxy-header NAME   that header (default X-Forwarded-For; its last entry counts)\n"
            "  --help          this list\n";
 }
 
@@ -76,11 +130,25 @@ bool ServerSettings::parse(const std::vector<std::string>& args, std::string& er
                 return false;
             }
             portGiven = true;
-        } else if (a == "--threads") {
-            if (!readInt(v, 1, 256, threads)) {
-                error = "--threads takes a number from 1 to 256";
+        } else if (a == "--trusted-proxy") {
+            if (!kvhttp::ClientAddress::isAddress(v)) {
+                error = "--trusted-proxy takes a numeric IP address";
                 return false;
             }
+            http.trustedProxies.push_back(v);
+        } else if (a == "--proxy-header") {
+            if (!isToken(v)) {
+                error = "--proxy-header takes a header name";
+                return false;
+            }
+            http.proxyHeader = v;
+        } else if (const NumberOption* o = numberOption(a)) {
+            int n = 0;
+            if (!readInt(v, o->min, o->max, n)) {
+                error = a + " takes a number from " + std::to_string(o->min) + " to " + std::to_string(o->max);
+                return false;
+            }
+            o->set(http, n);
         } else {
             error = "unknown option: " + a;
             return false;

@@ -1,6 +1,8 @@
 #pragma once
 // The server's start-up settings: the game's settings file (cipher key, address) with the
 // KOLVENA_<KEY> environment override, and the command line.
+#include "http/HttpLimits.hpp"
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ struct ServerSettings {
     int port = 8787;  // 0: any free port
     std::string database;
     std::string baseAddress;  // empty: http://<bind>:<port>/
-    int threads = 16;
+    kvhttp::HttpLimits http;  // threads, connections, time-outs, sizes, refusal log, proxy
 
     // Fills the settings from `args` (without the program name). Returns false with a message in
     // `error` for a malformed command line; `help` is set for --help.

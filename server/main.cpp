@@ -1,8 +1,10 @@
 // kolvena-server: the game server of Kolvena / Tolvo.
+#include "GameRoutes.hpp"
 #include "GameServer.hpp"
-#include "HttpFront.hpp"
 #include "ServerSettings.hpp"
 #include "SqliteStore.hpp"
+#include "http/HttpFront.hpp"
+#include "http/OpenFileLimit.hpp"
 
 #include "core/CryptoCode.hpp"
 #include "runtime/Config.hpp"
@@ -55,6 +57,15 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // each connection holds a file; the rest is the database, the log and the front's own
+    constexpr uint64_t kReservedFiles = 64;
+    const uint64_t files = kvhttp::OpenFileLimit::raiseTo(settings.http.maxConnections + kReservedFiles);
+    if (files < settings.http.maxConnections + kReservedFiles) {
+        settings.http.maxConnections = files > kReservedFiles + 16 ? files - kReservedFiles : 16;
+        std::cerr << "kolvena-server: the open-file limit is " << files << ": at most " << settings.http.maxConnections
+                  << " connections\n";
+    }
+
     std::unique_ptr<SqliteStore> store;
     try {
         const auto dir = std::filesystem::path(settings.database).parent_path();
@@ -75,7 +86,7 @@ int main(int argc, char** argv) {
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     };
     GameServer server(*store, ciphers.server, ServerRules{}, clock);
-    HttpFront front(server, settings.threads, log);
+    kvhttp::HttpFront front(GameRoutes(server), settings.http, log);
     const int port = front.bind(settings.bind, settings.port);
     if (port <= 0) {
         std::cerr << "kolvena-server: cannot listen on " << settings.bind << ":" << settings.port << "\n";

@@ -78,16 +78,6 @@ bool CONST::canUseWeapon(std::string_view sex, std::string_view id) {
     return !inList(id, {"b9", "c8", "d7", "e5", "e9"});
 }
 
-std::array<uint64_t, 3> CONST::expLevel(uint64_t exp) {
-    uint64_t level = 1, span = 1000;
-    for (uint64_t i = 1; i < kMaxLevel && exp >= span; ++i) {
-        exp -= span;
-        ++level;
-        span = 1000 + 250 * i;
-    }
-    return {level, exp, span};
-}
-
 double CONST::cordCard(unsigned allCards, unsigned cardIndex, std::string_view cordType, bool isReverse) {
     static constexpr const CardPose* kRows[] = {kHand1, kHand2, kHand3, kHand4, kHand5, kHand6, kHand7};
     const bool wantY = cordType == "y";

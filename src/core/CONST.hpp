@@ -1,5 +1,6 @@
 #pragma once
 #include "core/BoardGeometry.hpp"
+#include "core/LevelTable.hpp"
 
 #include <array>
 #include <cstdint>
@@ -38,7 +39,7 @@ public:
     static constexpr unsigned ADMOB_REWARD_INTERVAL = 120'000;
     static constexpr const char* ASPECT_RATIO = "P";
     static constexpr bool FCM_SANDBOX = false;
-    static constexpr unsigned kMaxLevel = 1000;
+    static constexpr unsigned kMaxLevel = LevelTable::kMaxLevel;
 
     // --- settings (config file)
     std::string serverAddress;  // base of the game server, ends with "/"
@@ -63,7 +64,7 @@ public:
     static bool canUseWeapon(const Piece& mini) { return canUseWeapon(mini.sex, mini.sId); }
 
     // --- experience levels: {level, experience within the level, span of the level}
-    static std::array<uint64_t, 3> expLevel(uint64_t exp);
+    static std::array<uint64_t, 3> expLevel(uint64_t exp) { return LevelTable::expLevel(exp); }
 
     // --- hand layout: "x", "y" or any other text for the rotation; mirrored along the top edge
     static double cordCard(unsigned allCards, unsigned cardIndex, std::string_view cordType, bool isReverse = false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -32,9 +33,42 @@ TEST(ServerSettings, PortComesFromTheServerAddressWithItsEnvironmentOverride) {
     EXPECT_EQ(given.baseAddress, "http://10.0.0.2:1/");
 }
 
+TEST(ServerSettings, TheFrontsLimitsComeFromTheCommandLine) {
+    ServerSettings s;
+    std::string error;
+    bool help = false;
+    ASSERT_TRUE(s.parse({"--threads", "4", "--io-threads", "3", "--max-connections", "500", "--idle-seconds", "7",
+                         "--request-seconds", "4", "--max-header-bytes", "4096", "--max-headers", "20",
+                         "--max-body-bytes", "2048", "--refusal-log-rate", "9", "--trusted-proxy", "10.0.0.9",
+                         "--trusted-proxy", "::1", "--proxy-header", "X-Real-IP"},
+                        error, help))
+        << error;
+    const auto& h = s.http;
+    EXPECT_EQ(h.workerThreads, 4);
+    EXPECT_EQ(h.ioThreads, 3);
+    EXPECT_EQ(h.maxConnections, 500u);
+    EXPECT_EQ(h.idleTimeout, std::chrono::seconds(7));
+    EXPECT_EQ(h.requestTimeout, std::chrono::seconds(4));
+    EXPECT_EQ(h.maxHeaderBytes, 4096u);
+    EXPECT_EQ(h.maxHeaderCount, 20u);
+    EXPECT_EQ(h.maxBodyBytes, 2048u);
+    EXPECT_EQ(h.refusalLinesPerSecond, 9u);
+    EXPECT_EQ(h.trustedProxies, (std::vector<std::string>{"10.0.0.9", "::1"}));
+    EXPECT_EQ(h.proxyHeader, "X-Real-IP");
+
+    ServerSettings defaults;
+    ASSERT_TRUE(defaults.parse({}, error, help));
+    EXPECT_EQ(defaults.http.maxBodyBytes, 16u * 1024) << "the body bound is the form reader's";
+    EXPECT_TRUE(defaults.http.trustedProxies.empty()) << "no proxy is trusted unless configured";
+}
+
 TEST(ServerSettings, RefusesMalformedCommandLines) {
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--port"}, {"--port", "x"}, {"--port", "65536"}, {"--threads", "0"}, {"--what", "1"}}) {
+             {"--port"}, {"--port", "x"}, {"--port", "65536"}, {"--threads", "0"}, {"--what", "1"},
+             {"--io-threads", "0"}, {"--max-connections", "1"}, {"--idle-seconds", "0"}, {"--request-seconds", "-1"},
+             {"--max-header-bytes", "100"}, {"--max-body-bytes", "16385"}, {"--max-headers", "x"},
+             {"--refusal-log-rate", "0"}, {"--trusted-proxy", "proxy.example"}, {"--proxy-header", "X Bad"},
+             {"--proxy-header", ""}}) {
         ServerSettings s;
         std::string error;
         bool help = false;

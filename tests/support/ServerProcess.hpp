@@ -3,6 +3,7 @@
 // database file, stopped by its process id (SIGTERM, or SIGKILL to simulate a crash).
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,9 @@ public:
         : database_(std::move(database)), log_(std::move(logFile)), extra_(std::move(extraArgs)),
           binary_(std::move(binary)) {}
     ~ServerProcess() { kill(SIGKILL); }
+
+    // Runs the server on these processor numbers only (as taskset does); empty: wherever.
+    void pinTo(std::vector<int> cpus) { cpus_ = std::move(cpus); }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
@@ -46,6 +50,12 @@ public:
         args.insert(args.end(), extra_.begin(), extra_.end());
         pid_ = ::fork();
         if (pid_ == 0) {
+            if (!cpus_.empty()) {
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                for (int c : cpus_) CPU_SET(c, &set);
+                ::sched_setaffinity(0, sizeof set, &set);
+            }
             ::dup2(out[1], 1);
             const int err = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (err >= 0) ::dup2(err, 2);
@@ -111,6 +121,7 @@ private:
     std::string database_, log_;
     std::vector<std::string> extra_;
     std::string binary_;
+    std::vector<int> cpus_;
     pid_t pid_ = -1;
     int port_ = -1;
 };

@@ -1,0 +1,48 @@
+// The load bench's reference: the game server's HTTP front (same library, same options, same
+// worker pool) with a handler that answers one fixed JSON reply and touches no storage.
+//   ./build/bare_http_server --port 0 [the front's options of kolvena-server]
+#include "ServerSettings.hpp"
+#include "http/HttpFront.hpp"
+#include "http/OpenFileLimit.hpp"
+
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+int main(int argc, char** argv) {
+    kvserver::ServerSettings settings;
+    std::string error;
+    bool help = false;
+    if (!settings.parse(std::vector<std::string>(argv + 1, argv + argc), error, help) || help) {
+        std::cerr << "bare_http_server: " << error << "\n" << kvserver::ServerSettings::usage();
+        return help ? 0 : 2;
+    }
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    kvhttp::OpenFileLimit::raiseTo(settings.http.maxConnections + 64);
+
+    const std::string reply =
+        R"({"info":"ok","enemyActions":"","firstEnemyActionNr":0,"token":"checkActions","controlNr":1})";
+    kvhttp::HttpFront front([&reply](const kvhttp::HttpRequest&) { return kvhttp::HttpAnswer{200, "application/json", reply, {}}; },
+                            settings.http, [](const std::string& line) { std::fprintf(stderr, "bare_http_server: %s\n", line.c_str()); });
+    const int port = front.bind(settings.bind, settings.port);
+    if (port <= 0) return 1;
+    std::thread stopper([&] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        front.stop();
+    });
+    std::printf("bare_http_server listening on http://%s:%d/\n", settings.bind.c_str(), port);
+    std::fflush(stdout);
+    front.run();
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    return 0;
+}
