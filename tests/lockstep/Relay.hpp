@@ -2,9 +2,11 @@
 // The in-process stand-in for the game server between two clients: it takes each client's
 // numbered turn actions as `saveAction` keeps them, carries them to the other client as the server
 // delivers them (strict number order, duplicates ignored), and replays them there one at a time
-// with the pause each form asks for. Deliveries can be delayed, duplicated or reordered on the way;
+// with the pause each form asks for, each once the receiver's board is still (as the duel engine's
+// replay loop does). Deliveries can be delayed, duplicated or reordered on the way;
 // the receiving end still takes them in number order only.
 #include "battle/McGame.hpp"
+#include "battle/ReplayWait.hpp"
 #include "battle/TurnActions.hpp"
 #include "core/Main.hpp"
 #include "online/GameConnect.hpp"
@@ -79,6 +81,7 @@ public:
         }
         if (now + 1e-9 < replayFreeAt_ || queue_.empty()) return;
         if (to_.game_mc->isGameOver) return;
+        if (!wait_.ready(*to_.game_mc, now)) return;  // the receiver's board still resolves
         const std::string text = queue_.front();
         queue_.pop_front();
         note(text);
@@ -141,6 +144,7 @@ private:
     std::map<unsigned, std::string> early_;     // arrived ahead of a missing number
     std::deque<std::string> queue_;             // in number order, waiting for the replay
     unsigned nextNr_ = 1;
+    ReplayWait wait_;
     double replayFreeAt_ = 0;
     double lastReplayAt_ = -100;
     unsigned replayed_ = 0;
