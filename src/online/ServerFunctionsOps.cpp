@@ -9,6 +9,7 @@
 #include "core/SO.hpp"
 #include "home/McSzalik.hpp"
 #include "mobile/GoogleAnalytics.hpp"
+#include "mobile/PushMsg.hpp"
 #include "online/GameConnect.hpp"
 #include "online/GameResultRules.hpp"
 #include "online/McGameResult.hpp"
@@ -238,7 +239,9 @@ void ServerFunctions::saveV4VC(unsigned amount) { requestLoader("saveV4VC", {{"s
 
 void ServerFunctions::sendNotifySetting() {
     const unsigned type = main.so ? main.so->notifyType() : 1;
-    // (asking the push service for permission belongs to the push messages, which do not ask yet)
+    // notifications on: the device is asked for its permission again (a player who once denied it
+    // gets the dialog back, where the device still shows one)
+    if (type > 1 && main.pm) main.pm->setActive();
     requestLoader("sendNotifySetting", {{"sId", sId()},
                                         {"notifyType", n(type)},
                                         {"notifyLeagueType", n(main.so ? main.so->notifyLeagueType() : 1)}});
