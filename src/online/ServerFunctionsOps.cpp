@@ -6,6 +6,7 @@
 #include "core/CryptoCode.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
+#include "core/PlayerCode.hpp"
 #include "core/SO.hpp"
 #include "home/McSzalik.hpp"
 #include "mobile/GoogleAnalytics.hpp"
@@ -67,7 +68,7 @@ void ServerFunctions::checkSIDReply(const ServerReply& r) {
     // A reply without a proper player code would store a broken identity and open the online gate
     // on it: it is dropped, and the check counts as unanswered.
     const std::string code = r.text("sId");
-    if (!isPlayerCode(code)) {
+    if (!PlayerCode::isValid(code)) {
         Jux::traceCS("ServerFunctions", "getCheckSID reply dropped:", "no six-character player code");
         return;
     }
@@ -90,7 +91,7 @@ void ServerFunctions::checkSIDReply(const ServerReply& r) {
 }
 
 void ServerFunctions::sendGCMDeviceID(const std::string& id) {
-    if (!isPlayerCode(sId())) {
+    if (!PlayerCode::isValid(sId())) {
         main.sched().unschedule(this, kSendGCM);
         main.sched().schedule(this, kSendGCM, kIdentityRetry, [this, id] { sendGCMDeviceID(id); });
         return;
@@ -129,7 +130,7 @@ void ServerFunctions::restoreReply(const ServerReply& r) {
     // Only a reply that carries the player's data may replace it: a proper code and the progress
     // record. Anything less would overwrite the profile with zeros and empty decks.
     const std::string code = r.text("sId");
-    bool complete = isPlayerCode(code);
+    bool complete = PlayerCode::isValid(code);
     for (const char* k : {"exp", "win", "lose", "draw"}) complete = complete && r.has(k);
     if (!complete || !main.so) {
         Jux::traceCS("ServerFunctions", "restoreData reply without the player's data: nothing restored");
