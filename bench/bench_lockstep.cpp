@@ -1,12 +1,13 @@
 // Whole bot matches between two clients in virtual time, over many seeds: the wall time of each
 // match, whether the boards stayed mirrored, how the battles ended and which action forms and risky
-// situations the matches reached.
+// situations the matches reached (and which forms none did).
 //   bench_lockstep [seeds=100] [--from first=1] [--transport inorder|delay|dup|reorder] [--draw]
 // --draw also renders both screens at every quiet point. Exits 1 when a match desynchronised or
 // did not end.
 #include "Percentile.hpp"
 #include "lockstep/Bot.hpp"
 
+#include "battle/TurnActions.hpp"
 #include "runtime/BitmapData.hpp"
 #include "runtime/Stage.hpp"
 
@@ -30,6 +31,19 @@ Transport transportOf(const std::string& s) {
     return Transport::InOrder;
 }
 
+// Every form of the turn actions by the prefix the relay counts it under, less those replayed.
+std::vector<std::string> neverReplayed(const std::map<std::string, unsigned>& replayed) {
+    std::vector<std::string> out;
+    for (int f = 0; f <= static_cast<int>(TurnActions::Form::Voice); ++f) {
+        TurnActions::Action a;
+        a.form = static_cast<TurnActions::Form>(f);
+        const std::string text = TurnActions::write(a);
+        const std::string prefix = text.substr(0, text.find_first_of(",|0123456789"));
+        if (!replayed.count(prefix)) out.push_back(prefix);
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +61,7 @@ int main(int argc, char** argv) {
     std::vector<double> wallMs, virtualS;
     std::map<std::string, unsigned> results, forms;
     unsigned desyncs = 0, unfinished = 0, ownMoved = 0, throws = 0, actions = 0, frames = 0, wholeFrames = 0;
+    unsigned chains = 0;
     double drawMs = 0, drawnShare = 0;
     for (unsigned seed = first; seed < first + seeds; ++seed) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -97,6 +112,7 @@ int main(int argc, char** argv) {
             for (const auto& [f, n] : l->forms) forms[f] += n;
             ownMoved += l->ownPiecesMoved;
             throws += l->throws;
+            chains += l->e9Chains;
         }
     }
 
@@ -111,7 +127,11 @@ int main(int argc, char** argv) {
     for (const auto& [r, n] : results) std::printf(" %s %u", r.c_str(), n);
     std::printf("\nforms replayed:");
     for (const auto& [f, n] : forms) std::printf(" %s %u", f.c_str(), n);
-    std::printf("\nreceiver's own pieces moved by the sender %u, throws %u\n", ownMoved, throws);
+    std::printf("\nforms never replayed:");
+    const std::vector<std::string> never = neverReplayed(forms);
+    for (const std::string& f : never) std::printf(" %s", f.c_str());
+    std::printf("%s\n", never.empty() ? " none" : "");
+    std::printf("receiver's own pieces moved by the sender %u, throws %u, e9 chains %u\n", ownMoved, throws, chains);
     std::printf("desynchronised %u, unfinished %u\n", desyncs, unfinished);
     return desyncs || unfinished ? 1 : 0;
 }

@@ -412,3 +412,41 @@ TEST(GameEnd, ADraggedPieceStaysOnItsField) {
     EXPECT_EQ(p->y(), c.field(9).y());
     EXPECT_TRUE(c.sent().empty());
 }
+
+// A battle that ends in the player's first own turn, before its end, leaves the end-turn coach mark
+// unrecorded; the next battle's opening records it, whether it had grown in or not, and it never
+// shows again.
+TEST(TurnBoundary, ACoachMarkLeftByABattleEndedInTheOwnTurnIsRecordedAtTheNextOpening) {
+    for (double intoTheTurn : {3.0, McGame::kTipDelay + 1}) {
+        SCOPED_TRACE(intoTheTurn);
+        BoardClient c;
+        SO& so = *c.main().so;
+        c.game().startTurn();
+        c.advance(intoTheTurn);
+        c.game().showEnemyGiveUp();
+        c.advance(1);
+        c.b.client.press(*c.main().info_mc->mcBtn1);
+        c.advance(0.2);
+        ASSERT_FALSE(c.game().visible()) << "the result screen took over";
+        c.b.toPlay();
+        EXPECT_TRUE(so.isTip("zakoncz"));
+        ASSERT_TRUE(c.b.runUntil([&] { return c.main().gameConnect->myTurn && c.game().time_mc->visible(); }, 5));
+        c.advance(McGame::kTipDelay + 1);
+        EXPECT_FALSE(c.game().tip_mc && c.game().tip_mc->isShown());
+    }
+}
+
+// A piece whose death picture the battle's end cut short does not stand in the next battle.
+TEST(GameEnd, APieceFallingAsTheBattleEndsIsNotInTheNextBattle) {
+    BoardClient c;
+    auto fallen = c.put("a6", 9);
+    c.put("a6", 10);
+    fallen->updateParams("", 0, "sub", 9);
+    c.game().morale_mc->reduce(99);
+    c.advance(2.1);
+    ASSERT_FALSE(c.game().visible()) << "the result screen took over";
+    c.b.toPlay();
+    for (size_t i = 0; i < c.game().numChildren(); ++i)
+        EXPECT_EQ(dynamic_cast<McMini*>(c.game().childAt(i)), nullptr) << "a piece of the last battle";
+    EXPECT_EQ(fallen->parent(), nullptr);
+}

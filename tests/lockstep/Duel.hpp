@@ -1,12 +1,14 @@
 #pragma once
 // Two whole clients of one duel in one process on one virtual clock, joined by the relay: the
 // set-up played through the screens on both sides; quiet points and the mirrored-board check come
-// from the transport-independent duel table.
+// from the transport-independent duel table. The seed also decides whether the match seeks the
+// rarer forms (Seeking).
 #include "../battle/BattleFixture.hpp"
 #include "Relay.hpp"
 #include "support/DuelTable.hpp"
 
 #include "battle/McMan.hpp"
+#include "core/McExtImg.hpp"
 #include "core/Jux.hpp"
 
 #include <functional>
@@ -33,13 +35,20 @@ public:
           a(setupFor(o.seed * 2 + 1, true, o.pictures), &clock),
           b(setupFor(o.seed * 2 + 2, false, o.pictures), &clock),
           relay(a.main(), b.main(), o.transport, o.seed) {
+        seeking = kvtest::Seeking::forSeed(o.seed);
         uint64_t deckSeed = o.seed * 1000;
-        for (BattleClient* c : {&a, &b}) giveBattleDecks(c->main(), deckSeed);
+        for (BattleClient* c : {&a, &b}) {
+            giveBattleDecks(c->main(), deckSeed, seeking.e9Decks);
+            kvtest::addBattleOverlays(c->main());
+        }
         countDraws(o.seed * 7 + 3, o.seed * 7 + 5);
     }
 
-    // Both sides through the set-up on their screens, until the first turn has started.
+    // Both sides through the set-up on their screens, until the first turn has started. With the
+    // pictures, the battle background loads first, as the duel start has it load.
     bool toPlay(double maxSeconds = 60) {
+        if (opt.pictures)
+            for (BattleClient* c : {&a, &b}) c->game().imgBg->imgLoad("content/bg-game.rys");
         a.openDuel();
         b.openDuel();
         return pressThroughSetUp(opt.quickStart, maxSeconds);

@@ -60,6 +60,8 @@ TEST(IdentityCheck, RepliesTable) {
         {"grant as garbage", [](OnlineClient&, json& b) { b["v4vc"] = 99; }, true, 1234, 3},
         {"a code of five characters", [](OnlineClient&, json& b) { b["sId"] = "clear"; }, false, 77, 3},
         {"a code with a quote", [](OnlineClient&, json& b) { b["sId"] = "AB'1;x"; }, false, 77, 3},
+        {"a code in lower case, which the server never issues", [](OnlineClient&, json& b) { b["sId"] = "qw12er"; },
+         false, 77, 3},
         {"no code", [](OnlineClient&, json& b) { b.erase("sId"); }, false, 77, 3},
         {"info missing", [](OnlineClient&, json& b) { b.erase("info"); }, true, 1234, 3},
     };
