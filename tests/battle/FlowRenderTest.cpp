@@ -7,6 +7,7 @@
 
 #include "battle/McEnemyVoice.hpp"
 #include "battle/McVoice.hpp"
+#include "battle/McVoices.hpp"
 #include "core/McExtImg.hpp"
 #include "core/McInfo.hpp"
 #include "tutorial/McTip.hpp"
@@ -73,6 +74,9 @@ TEST(FlowRender, GiveUpQuestionAndVoicePicker) {
         s.b.main().voices_mc->show();
         s.b.advance(0.2);
         s.save(std::string("flow-voices-") + suffix(lng) + ".png");
+        s.b.client.press(*s.b.main().voices_mc->mcSwitch);
+        s.b.advance(0.2);
+        s.save(std::string("flow-voices-page2-") + suffix(lng) + ".png");
     }
 }
 
