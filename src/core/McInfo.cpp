@@ -255,7 +255,7 @@ void McInfo::show(const std::vector<std::string>& arr) {
     if (c.btn[1].shown) mcBtn2->setPosition(buttonX(1, shown, mcBtn2->look()), l.buttonY);
     // the flag stands on the band's lower border, beside the button
     mcFlag->setPosition(buttonX(0, shown, mcBtn1->look()) + McBtnBg::lookRect(mcBtn1->look()).w / 2 + kFlagGap,
-                        l.flagY - kBorderLine);
+                        std::floor(l.band / 2.0) - kBorderLine);
     mcBack->setPosition(58, -459 - main->heightMod);
 
     // grow the band; the content shows when it has grown

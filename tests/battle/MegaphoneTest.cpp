@@ -191,6 +191,8 @@ void expectInsideTheCloud(const McVoiceCloud& cloud) {
     EXPECT_NEAR(t.x() + t.boxWidth() / 2, 0, 1) << t.text();
     EXPECT_NEAR(t.y() + t.boxHeight() / 2, 0, 1.5) << t.text();
     EXPECT_GE(t.format().size, McVoiceCloud::kMinTextSize) << t.text();
+    // no word is broken over two lines
+    EXPECT_LE(t.numLines(), 1 + std::count(t.text().begin(), t.text().end(), ' ')) << t.text();
 }
 
 TEST(MegaphoneTexts, EveryMessageShowsItsWordsInTheViewersLanguageInPickerAndCloud) {
