@@ -80,7 +80,8 @@ TEST(FlowRender, GiveUpQuestionAndVoicePicker) {
     }
 }
 
-TEST(FlowRender, EndTurnCoachMark) {
+// The end-turn coach mark of an own turn, then the opponent giving up in that turn.
+TEST(FlowRender, EndTurnCoachMarkAndGameEndWithItsNotice) {
     for (unsigned lng : {1u, 2u}) {
         Shots s(lng);
         s.put("c3", 9);
@@ -89,14 +90,6 @@ TEST(FlowRender, EndTurnCoachMark) {
         s.b.advance(9);
         ASSERT_TRUE(s.b.game().tip_mc && s.b.game().tip_mc->isShown());
         s.save(std::string("flow-coach-mark-") + suffix(lng) + ".png");
-    }
-}
-
-TEST(FlowRender, GameEndWithItsNotice) {
-    for (unsigned lng : {1u, 2u}) {
-        Shots s(lng);
-        s.put("c3", 9);
-        s.put("b6", 5, true);
         s.b.game().showEnemyGiveUp();
         s.b.advance(1.5);
         ASSERT_TRUE(s.b.main().info_mc->isOpen());
