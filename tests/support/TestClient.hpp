@@ -68,8 +68,9 @@ public:
             files.provideText("cards.xml", setup_.cardsXml ? *setup_.cardsXml : shippedCardsXml());
             if (setup_.cardsWithheld) files.withhold("cards.xml");
         }
-        // the megaphone's words, as the build packages them
-        files.provideText(MegaphoneTexts::kFile, readText(std::string(KV_ASSET_DIR) + "/" + MegaphoneTexts::kFile));
+        // the megaphone's words, as the build packages them (a build without its assets has none)
+        if (std::string words = readText(std::string(KV_ASSET_DIR) + "/" + MegaphoneTexts::kFile); !words.empty())
+            files.provideText(MegaphoneTexts::kFile, words);
         if (setup_.answerBootstrap) answerBootstrapOnly();
         if (setup_.dataDir.empty()) {
             dataDir = (std::filesystem::temp_directory_path() /
