@@ -11,8 +11,10 @@
 namespace rt {
 
 namespace {
-// Larger pictures are refused rather than allocated (a packaged or remote file is far smaller).
-constexpr int kMaxSide = 8192;
+
+bool fits(long w, long h, long maxPixels) {
+    return w > 0 && h > 0 && w <= BitmapData::kMaxSide && h <= BitmapData::kMaxSide && w * h <= maxPixels;
+}
 
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -20,20 +22,18 @@ struct SurfaceFree {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 }  // namespace
 
-std::shared_ptr<BitmapData> BitmapData::decode(const Bytes& bytes) {
+std::shared_ptr<BitmapData> BitmapData::decode(const Bytes& bytes, long maxPixels) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
     // The type is found from the content, whatever the file is called; only PNG and JPEG. The size
     // the header declares is checked before the decoder allocates anything for it.
     const auto header = PictureHeader::read(bytes);
-    if (!header || header->width <= 0 || header->height <= 0 || header->width > kMaxSide ||
-        header->height > kMaxSide)
-        return nullptr;
+    if (!header || !fits(header->width, header->height, maxPixels)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
     SurfacePtr raw(header->format == PictureHeader::Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw));
     SDL_RWclose(rw);
     if (!raw) return nullptr;
-    if (raw->w <= 0 || raw->h <= 0 || raw->w > kMaxSide || raw->h > kMaxSide) return nullptr;
+    if (!fits(raw->w, raw->h, maxPixels)) return nullptr;
     SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) return nullptr;
 

@@ -2,6 +2,7 @@
 #include "runtime/BitmapData.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/FileLoader.hpp"
+#include "runtime/HttpClient.hpp"
 #include "runtime/PictureHeader.hpp"
 #include "runtime/PictureLoader.hpp"
 #include "runtime/Scheduler.hpp"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 
 using rt::BitmapDataPtr;
@@ -299,6 +301,75 @@ TEST(FilePictureLoader, ThroughTheTestFileLoader) {
     auto bad = loadPic(pictures, "content/bad.rys");
     ASSERT_TRUE(files.complete("content/bad.rys", Bytes{1, 2, 3}));
     EXPECT_EQ(bad->failed, 1);
+}
+
+// Answers every GET at once with the body it was given for that address (404 for any other).
+class FixedGetClient final : public rt::HttpClient {
+public:
+    std::map<std::string, Bytes> bodies;
+    void post(const std::string&, const rt::FormFields&, Reply, Fail fail) override {
+        if (fail) fail("no posts here");
+    }
+    void get(const std::string& url, size_t, Reply reply, Fail) override {
+        auto it = bodies.find(url);
+        if (it == bodies.end()) reply(404, "");
+        else reply(200, std::string(it->second.begin(), it->second.end()));
+    }
+};
+
+// A picture from an address is an avatar: above 1024 x 1024 pixels it is refused from its header,
+// before any decoding, while the same file as a packaged picture keeps the packaged bound.
+TEST(FilePictureLoader, RemotePicturesHaveAnAvatarsPixelBudget) {
+    const auto plain = [](int, int) { return 0xFF336699u; };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool loadsRemote;
+        int loadsPackaged;  // -1: not tried (a header without pixels would only allocate)
+    } cases[] = {
+        {"1024 x 1024, the whole budget", makePicture(1024, 1024, Format::Png, plain), true, 1},
+        {"2048 x 1, a long strip within the budget", makePicture(2048, 1, Format::Png, plain), true, 1},
+        {"1025 x 1024, one column over", makePicture(1025, 1024, Format::Png, plain), false, 1},
+        {"a JPEG of 1024 x 1025", makePicture(1024, 1025, Format::Jpeg, plain), false, 1},
+        // a few bytes that declare 8192 x 8192 (256 MiB decoded): refused for what the header says,
+        // not for the missing pixel data
+        {"a PNG header declaring 8192 x 8192", pngClaiming(8192, 8192), false, -1},
+        {"a JPEG header declaring 4000 x 3000", jpegClaiming(4000, 3000), false, -1},
+    };
+    rt::VirtualClock clock;
+    rt::Scheduler sched(clock);
+    TempDir dir;
+    FixedGetClient http;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "p" + std::to_string(i) + ".rys";
+        dir.write("content/" + name, cases[i].bytes);
+        http.bodies["https://avatars.test/" + name] = cases[i].bytes;
+    }
+    rt::DiskFileLoader files(sched, dir.str());
+    rt::FilePictureLoader pictures(files, sched);
+    pictures.setRemote(&http);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string name = "p" + std::to_string(i) + ".rys";
+        auto remote = loadPic(pictures, "https://avatars.test/" + name);
+        auto packaged = c.loadsPackaged < 0 ? nullptr : loadPic(pictures, "content/" + name);
+        clock.advance(0.0);
+        EXPECT_EQ(remote->ok, c.loadsRemote ? 1 : 0) << remote->reason;
+        EXPECT_EQ(remote->failed, c.loadsRemote ? 0 : 1);
+        if (!c.loadsRemote) {
+            EXPECT_NE(remote->reason.find("too large"), std::string::npos) << remote->reason;
+        }
+        if (packaged) {
+            EXPECT_EQ(packaged->ok, c.loadsPackaged) << packaged->reason;
+        }
+    }
+    // the same rule, as the fuzz target drives it
+    std::string why;
+    EXPECT_FALSE(rt::FilePictureLoader::decodeRemote(pngClaiming(1025, 1024), &why));
+    EXPECT_NE(why.find("1025 x 1024"), std::string::npos) << why;
+    EXPECT_FALSE(rt::FilePictureLoader::decodeRemote(Bytes{1, 2, 3}, &why));
+    EXPECT_EQ(why, "not a picture");
 }
 
 // ---------------------------------------------------------------- TestPictureLoader

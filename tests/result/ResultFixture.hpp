@@ -71,6 +71,14 @@ public:
     }
 
     Main& main() { return *client.main; }
+    // The layout metrics a window of the set-up's screen gives (the start-up's first step); without
+    // this call the screen lays out as on a 9:16 screen with no room above the design.
+    void useWindowMetrics() {
+        const Main::Metrics mt = Main::screenMetrics(main().isWin, main().env.screenWidth, main().env.screenHeight);
+        main().heightMod = mt.heightMod;
+        main().yBottom = mt.yBottom;
+        main().dif169 = mt.dif169;
+    }
     McGameResult& gr() { return *client.main->gr_mc; }
     GameConnect& gc() { return *client.main->gameConnect; }
     ServerFunctions& sf() { return *client.main->sf; }

@@ -1,6 +1,7 @@
 #pragma once
 // One whole client on a virtual clock, headless: a stage, test loaders, a recording sound backend,
 // the shipped settings and a fresh data folder of its own. Two clients may share one clock.
+#include "battle/MegaphoneTexts.hpp"
 #include "core/CryptoCode.hpp"
 #include "core/Main.hpp"
 #include "core/SO.hpp"
@@ -67,6 +68,9 @@ public:
             files.provideText("cards.xml", setup_.cardsXml ? *setup_.cardsXml : shippedCardsXml());
             if (setup_.cardsWithheld) files.withhold("cards.xml");
         }
+        // the megaphone's words, as the build packages them (a build without its assets has none)
+        if (std::string words = readText(std::string(KV_ASSET_DIR) + "/" + MegaphoneTexts::kFile); !words.empty())
+            files.provideText(MegaphoneTexts::kFile, words);
         if (setup_.answerBootstrap) answerBootstrapOnly();
         if (setup_.dataDir.empty()) {
             dataDir = (std::filesystem::temp_directory_path() /
