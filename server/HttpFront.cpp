@@ -31,7 +31,8 @@ HttpFront::HttpFront(GameServer& server, int threads, LogLine log)
     });
 
     h.Post(R"(/([A-Za-z0-9_]{1,64}\.php))", [this](const httplib::Request& req, httplib::Response& res) {
-        const Reply r = server_.handle(req.matches[1].str(), req.body, req.get_header_value("Content-Type"));
+        const Reply r = server_.handle(req.matches[1].str(), req.body, req.get_header_value("Content-Type"),
+                                       req.remote_addr);
         res.status = r.status;
         if (!r.refused.empty()) res.set_header(kReasonHeader, r.refused);
         res.set_content(r.body, r.contentType);

@@ -2,7 +2,8 @@
 #include "GameServer.hpp"
 #include "HttpFront.hpp"
 #include "ServerSettings.hpp"
-#include "SqliteStore.hpp"
+#include "GameStore.hpp"
+#include "PgConnection.hpp"
 
 #include "core/CryptoCode.hpp"
 #include "runtime/Config.hpp"
@@ -55,26 +56,29 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::unique_ptr<SqliteStore> store;
-    try {
-        const auto dir = std::filesystem::path(settings.database).parent_path();
-        if (!dir.empty()) std::filesystem::create_directories(dir);
-        store = std::make_unique<SqliteStore>(settings.database);
-    } catch (const std::exception& e) {
-        std::cerr << "kolvena-server: " << e.what() << "\n";
-        return 1;
-    }
-
     std::mutex logMutex;
     auto log = [&logMutex](const std::string& line) {
         std::lock_guard lock(logMutex);
         std::fprintf(stderr, "kolvena-server: %s\n", line.c_str());
     };
-    auto clock = [] {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    };
-    GameServer server(*store, ciphers.server, ServerRules{}, clock);
+
+    const bool postgres = GameStore::isPostgresAddress(settings.database);
+    std::unique_ptr<GameStore> store;
+    try {
+        if (!postgres) {
+            const auto dir = std::filesystem::path(settings.database).parent_path();
+            if (!dir.empty()) std::filesystem::create_directories(dir);
+        }
+        StoreOptions options;
+        options.log = log;
+        options.maxConnections = settings.threads + 2;  // every request thread, the flush and the clock
+        store = GameStore::open(settings.database, options);
+    } catch (const std::exception& e) {
+        std::cerr << "kolvena-server: " << e.what() << "\n";
+        return 1;
+    }
+    // the database's clock, which every process on it shares
+    GameServer server(*store, ciphers.server, ServerRules{}, [&store] { return store->nowMs(); });
     HttpFront front(server, settings.threads, log);
     const int port = front.bind(settings.bind, settings.port);
     if (port <= 0) {
@@ -91,12 +95,14 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         front.stop();
     });
+    const std::string database = postgres ? PgConnection::describe(settings.database) : settings.database;
     std::printf("kolvena-server listening on http://%s:%d/ (database %s)\n", settings.bind.c_str(), port,
-                settings.database.c_str());
+                database.c_str());
     std::fflush(stdout);
     front.run();
     pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the waiting thread when run() ended by itself
     stopper.join();
+    store.reset();  // the last liveness written, the database closed
     std::printf("kolvena-server stopped\n");
     return 0;
 }

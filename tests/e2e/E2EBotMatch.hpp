@@ -11,7 +11,7 @@
 #include "online/McGameResult.hpp"
 #include "online/McResultLevel.hpp"
 
-#include "SqliteStore.hpp"
+#include "GameStore.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +48,15 @@ protected:
     // The match is over on both sides with results that agree; every action of each side is
     // stored on the server as it was sent, in its order, and the other side took in each of them
     // up to its own game end.
-    void expectEnded(const MatchResult& m, const std::filesystem::path& database) {
+    void expectEnded(const MatchResult& m, const std::string& database) {
         EXPECT_TRUE(m.over) << table().log();
         EXPECT_TRUE(resultsAgree(m.resultA, m.resultB)) << m.resultA << " / " << m.resultB;
         EXPECT_TRUE(run([this] { return a.sf().actionsToSave.empty() && b.sf().actionsToSave.empty(); }, 30));
-        kvserver::SqliteStore store(database.string());
+        const auto store = kvserver::GameStore::open(database);
         for (auto [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-            const auto stored = store.actionsFrom(from->gc().gameId(), from->so().sId(), 1, 100000, 1 << 22);
+            const auto stored = store->read([from = from](kvserver::StoreSession& db) {
+                return db.actionsFrom(from->gc().gameId(), from->so().sId(), 1, 100000, 1 << 22);
+            });
             EXPECT_EQ(stored, from->gc().sentTexts());
             EXPECT_LE(to->gc().actionNrEnemy, from->gc().actionNrMy);
             EXPECT_GE(to->gc().actionNrEnemy + 2, from->gc().actionNrMy) << "only the last steps of a game end";
