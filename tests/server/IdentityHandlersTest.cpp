@@ -142,9 +142,38 @@ TEST_P(ServerProfile, RestoreAnswersErrorOrNoPlayerAndChangesNothing) {
                                       {"sIdActive", sId}, {"os", "win"}, {"gcmID", "g"}});
     };
     EXPECT_EQ(restore("ZZZZZZ").value("info", ""), "noplayer");
-    EXPECT_EQ(restore("ab").value("info", ""), "error");
-    EXPECT_EQ(restore("").value("info", ""), "error");
+    // whatever the keyboard can type between the marks gets an answer the player sees
+    for (const std::string& typed : std::vector<std::string>{"ab", "", "\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac",
+                                                             "abc234", "ABC 23", "##ABC2", std::string(300, 'Q')})
+        EXPECT_EQ(restore(typed).value("info", ""), "error") << typed;
     EXPECT_EQ(h.player(sId)->exp, 10u);
+}
+
+// Restore guesses: 10 failed ones per client address in a minute, then "error" without a look-up
+// (a right code too) until the minute since the first failure is over; a found code costs nothing.
+TEST_P(ServerProfile, FailedRestoresAreLimitedPerClientAddress) {
+    ServerHarness h{database()};
+    const std::string sId = h.newPlayer(10);
+    auto restore = [&](const std::string& code) {
+        return h.call("restoreData", {{"ewld", h.enc(ServerHarness::progress(0))}, {"sId", code},
+                                      {"sIdActive", "clear"}, {"os", "and"}, {"gcmID", ""}})
+            .value("info", "");
+    };
+    h.clientAddress = "198.51.100.7";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(restore(sId), "ok") << "found codes are not counted";
+    const int64_t first = h.now;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(restore("NOONE" + std::to_string(i)), "noplayer") << i;
+        h.now += 1000;
+    }
+    EXPECT_EQ(restore("NOONE0"), "error");
+    EXPECT_EQ(restore(sId), "error") << "no look-up past the limit";
+    h.clientAddress = "2001:db8::2";
+    EXPECT_EQ(restore(sId), "ok") << "another address has its own allowance";
+    h.clientAddress = "198.51.100.7";
+    h.now = first + 60'000;
+    EXPECT_EQ(restore(sId), "ok") << "a minute after the first failure";
+    EXPECT_EQ(restore("NOONE9"), "noplayer");
 }
 
 TEST_P(ServerProfile, RefusesMalformedProfileFields) {

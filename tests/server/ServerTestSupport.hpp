@@ -42,7 +42,7 @@ public:
 
     kvserver::Reply raw(const std::string& op, Form fields, bool stamp = true) {
         if (stamp && !fields.count("controlNr")) fields["controlNr"] = std::to_string(++controlNr);
-        return server.handle(op + ".php", formEncode(fields), "application/x-www-form-urlencoded");
+        return server.handle(op + ".php", formEncode(fields), "application/x-www-form-urlencoded", clientAddress);
     }
     // A served request: its JSON reply, with the echo checked.
     nlohmann::json call(const std::string& op, Form fields) {
@@ -132,6 +132,7 @@ public:
 
     int64_t now = 1'800'000'000'000;
     int64_t controlNr = 1'800'000'000'000;
+    std::string clientAddress = "192.0.2.10";  // where the requests come from
     std::unique_ptr<kvserver::GameStore> store;
     std::shared_ptr<CryptoCode> cipher;
     kvserver::GameServer server;
