@@ -88,15 +88,19 @@ protected:
         }, 1);
     }
     // Each of 8 threads takes every 8th item and steps its items in turn until `step(i)` says the
-    // item is done, `rounds` steps at most per item: so every item is on its way at once.
+    // item is done: so every item is on its way at once. `rounds` steps at most per item, and 20 s
+    // at most (a pause between rounds lets a thread that waits for the database's lock in).
     static void inRounds(size_t count, const std::function<bool(size_t)>& step, int rounds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         std::vector<std::thread> threads;
         for (size_t t = 0; t < 8; ++t)
             threads.emplace_back([&, t] {
                 std::vector<size_t> mine;
                 for (size_t i = t; i < count; i += 8) mine.push_back(i);
-                for (int r = 0; r < rounds && !mine.empty(); ++r)
+                for (int r = 0; r < rounds && !mine.empty() && std::chrono::steady_clock::now() < end; ++r) {
                     std::erase_if(mine, [&](size_t i) { return step(i); });
+                    if (!mine.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
             });
         for (auto& t : threads) t.join();
     }
@@ -116,7 +120,7 @@ protected:
             s.gameId = r.value("gameId", s.gameId);
             s.myTurn = r.value("myTurn", "");
             return s.status == "hReady" || s.status == "gReady";
-        }, 60);
+        }, 2000);
         return seats;
     }
 
@@ -167,7 +171,7 @@ TEST_P(TwoServersOneDatabase, BothSidesAskingAtOnceGetOneRematch) {
         f["rematchGameId"] = "0";
         answers[i] = call(static_cast<int>(i), "rematchAsk", f).value("rematchGameId", int64_t{0});
         return answers[i] > 0;
-    }, 100);
+    }, 2000);
     std::map<int64_t, std::set<int64_t>> rematchOf;
     for (size_t i = 0; i < asks.size(); ++i) rematchOf[asks[i].first].insert(answers[i]);
     std::set<int64_t> all;
