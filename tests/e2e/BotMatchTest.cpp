@@ -85,6 +85,7 @@ TEST_F(E2EBotMatch, ServerKilledInMidBattleLosesNoAction) {
     ASSERT_EQ(server->start(port), port) << server->log();
     const kvtest::MatchResult m = playOn(bot);
     expectEnded(m, database().string());
+    expectActionsOnceWithoutGaps(database().string());
     EXPECT_GT(a.gc().actionNrMy + b.gc().actionNrMy, sentBefore);
 }
 
