@@ -17,16 +17,16 @@ constexpr uint64_t kSeed = 9;
 
 class E2ETwoServers : public kvtest::E2EBotMatch {
 protected:
-    // The database both processes share; empty (and the test skipped) when there is none.
-    std::string sharedDatabase(kvtest::Backend backend) {
-        std::string skip;
+    // The database both processes share; empty, with the reason in `skip`, when there is none.
+    std::string sharedDatabase(kvtest::Backend backend, std::string& skip) {
         const std::string d = kvtest::testDatabase(backend, (dir / "shared.db").string(), skip);
         return skip.empty() ? d : std::string();
     }
 
     void wholeMatch(kvtest::Backend backend) {
-        const std::string db = sharedDatabase(backend);
-        if (db.empty()) GTEST_SKIP() << "no PostgreSQL cluster";
+        std::string skip;
+        const std::string db = sharedDatabase(backend, skip);
+        if (db.empty()) KV_SKIP_WITHOUT_POSTGRES(skip);
         ASSERT_TRUE(openTwo(db)) << serverLogs();
         startBoth();
         toFirstTurn(kSeed);
@@ -40,8 +40,9 @@ protected:
     }
 
     void killedAndSwitched(kvtest::Backend backend) {
-        const std::string db = sharedDatabase(backend);
-        if (db.empty()) GTEST_SKIP() << "no PostgreSQL cluster";
+        std::string skip;
+        const std::string db = sharedDatabase(backend, skip);
+        if (db.empty()) KV_SKIP_WITHOUT_POSTGRES(skip);
         kvtest::FaultRelay relay(11, 0);
         ASSERT_TRUE(openTwo(db, relay.baseAddress())) << serverLogs();
         relay.setTarget(server->port());
