@@ -1,7 +1,10 @@
 // Load run of the game server on loopback: N duels (2N clients) polling and sending actions at
-// the client's rates for a bounded time. Reports reply times (p50, p99, max), requests served and
-// the server's CPU use.
+// the client's rates for a bounded time. Reports reply times (p50, p99, max), requests served,
+// the servers' CPU use and, on SQLite, the largest -wal seen (sampled every 0.1 s).
 //   ./build/bench_server_load [--duels 1000] [--seconds 30] [--workers 48] [--threads 16]
+//       [--db FILE|postgresql://...] [--servers N] [--server-cpus 4-5/6-7]
+// --servers starts N processes on the one database, client i talking to process i mod N (so the
+// two sides of a duel are on different ones); --server-cpus pins them, one list per process.
 #include "support/InProcessServer.hpp"
 #include "support/ServerProcess.hpp"
 
@@ -20,6 +23,8 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <sched.h>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,7 +51,29 @@ double cpuSeconds(pid_t pid) {
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// "4-5,7" as a set of processors
+cpu_set_t cpuSet(const std::string& list) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::stringstream parts(list);
+    for (std::string part; std::getline(parts, part, ',');) {
+        const size_t dash = part.find('-');
+        const int from = std::atoi(part.c_str());
+        const int to = dash == std::string::npos ? from : std::atoi(part.c_str() + dash + 1);
+        for (int c = from; c <= to; ++c) CPU_SET(c, &set);
+    }
+    return set;
+}
+
+// Pins every thread of a running process.
+void pin(pid_t pid, const std::string& list) {
+    const cpu_set_t set = cpuSet(list);
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof set, &set);
+}
+
 struct Player {
+    int port = 0;  // the server process it talks to
     std::string sId;
     int64_t gameId = 0;
     bool host = false;
@@ -56,12 +83,12 @@ struct Player {
 
 class Load {
 public:
-    Load(int port, std::shared_ptr<CryptoCode> cipher) : port_(port), cipher_(std::move(cipher)) {}
+    explicit Load(std::shared_ptr<CryptoCode> cipher) : cipher_(std::move(cipher)) {}
 
     // one request; returns the JSON reply (null on failure) and records its time when `record`
-    nlohmann::json call(const std::string& op, Form f, bool record) {
+    nlohmann::json call(int port, const std::string& op, Form f, bool record) {
         f["controlNr"] = std::to_string(++controlNr_);
-        httplib::Client cli("127.0.0.1", port_);
+        httplib::Client cli("127.0.0.1", port);
         cli.set_connection_timeout(5, 0);
         cli.set_read_timeout(5, 0);
         const auto t0 = Clock::now();
@@ -82,7 +109,6 @@ public:
     std::mutex mutex_;
 
 private:
-    int port_;
     std::shared_ptr<CryptoCode> cipher_;
     std::atomic<int64_t> controlNr_{1'766'000'000'000};
 };
@@ -96,33 +122,46 @@ Form poll(const Player& p, const std::string& status) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int duels = 1000, seconds = 30, workers = 48, threads = 16;
+    int duels = 1000, seconds = 30, workers = 48, threads = 16, count = 1;
+    std::string db, serverCpus;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         const int v = std::atoi(argv[i + 1]);
-        if (a == "--duels") duels = std::clamp(v, 1, 5000);
+        if (a == "--duels") duels = std::clamp(v, 1, 20000);
         else if (a == "--seconds") seconds = std::clamp(v, 1, 600);
         else if (a == "--workers") workers = std::clamp(v, 1, 256);
         else if (a == "--threads") threads = std::clamp(v, 1, 256);
+        else if (a == "--servers") count = std::clamp(v, 1, 8);
+        else if (a == "--db") db = argv[i + 1];
+        else if (a == "--server-cpus") serverCpus = argv[i + 1];
     }
     const auto dir = std::filesystem::temp_directory_path() / ("kv-load-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    kvtest::ServerProcess server((dir / "load.db").string(), (dir / "load.log").string(),
-                                 {"--threads", std::to_string(threads)});
-    const int port = server.start();
-    if (port <= 0) {
-        std::fprintf(stderr, "bench_server_load: the server did not start\n%s", server.log().c_str());
-        return 1;
+    if (db.empty()) db = (dir / "load.db").string();
+    std::vector<std::unique_ptr<kvtest::ServerProcess>> servers;
+    std::vector<int> ports;
+    std::stringstream cpuLists(serverCpus);
+    for (int k = 0; k < count; ++k) {
+        servers.push_back(std::make_unique<kvtest::ServerProcess>(
+            db, (dir / ("load" + std::to_string(k) + ".log")).string(), std::vector<std::string>{"--threads", std::to_string(threads)}));
+        const int port = servers.back()->start();
+        if (port <= 0) {
+            std::fprintf(stderr, "bench_server_load: a server did not start\n%s", servers.back()->log().c_str());
+            return 1;
+        }
+        ports.push_back(port);
+        if (std::string list; std::getline(cpuLists, list, '/') && !list.empty()) pin(servers.back()->pid(), list);
     }
     rt::Config config;
     config.loadFile(KV_CONFIG_FILE);
-    Load load(port, CryptoCode::fromConfig(config).server);
+    Load load(CryptoCode::fromConfig(config).server);
 
     // set-up: identities and pairings, one duel after the other
     std::vector<Player> players(static_cast<size_t>(duels) * 2);
+    for (size_t i = 0; i < players.size(); ++i) players[i].port = ports[i % ports.size()];
     const auto setupStart = Clock::now();
     for (auto& p : players) {
-        const auto r = load.call("getCheckSID", {{"ewld", load.enc("exp,0,win,0,lose,0,draw,0")}, {"sId", "clear"},
+        const auto r = load.call(p.port, "getCheckSID", {{"ewld", load.enc("exp,0,win,0,lose,0,draw,0")}, {"sId", "clear"},
                                                  {"appVer", "1.8.2"}, {"os", "win"}, {"lng", "1"},
                                                  {"deviceID", "id1"}, {"hours", "1"}}, false);
         if (r.is_object()) p.sId = r.value("sId", "");
@@ -130,11 +169,11 @@ int main(int argc, char** argv) {
     for (size_t d = 0; d < players.size(); d += 2) {
         Player &h = players[d], &g = players[d + 1];
         h.host = true;
-        auto w = load.call("createConnection", poll(h, "search"), false);
+        auto w = load.call(h.port, "createConnection", poll(h, "search"), false);
         h.gameId = w.is_object() ? w.value("gameId", int64_t{0}) : 0;
-        auto r = load.call("createConnection", poll(g, "search"), false);
+        auto r = load.call(g.port, "createConnection", poll(g, "search"), false);
         g.gameId = r.is_object() ? r.value("gameId", int64_t{0}) : 0;
-        load.call("createConnection", poll(h, "hWait"), false);
+        load.call(h.port, "createConnection", poll(h, "hWait"), false);
     }
     const double setupS = std::chrono::duration<double>(Clock::now() - setupStart).count();
 
@@ -147,7 +186,24 @@ int main(int argc, char** argv) {
         p.nextAction = start + std::chrono::milliseconds(rng() % 2500);
     }
     const auto end = start + std::chrono::seconds(seconds);
-    const double cpu0 = cpuSeconds(server.pid());
+    auto serversCpu = [&] {
+        double sum = 0;
+        for (const auto& s : servers) sum += cpuSeconds(s->pid());
+        return sum;
+    };
+    const double cpu0 = serversCpu();
+    // the largest write-ahead log through the run (SQLite)
+    std::atomic<bool> sampling{true};
+    std::atomic<int64_t> walMax{-1};
+    std::thread walSampler([&] {
+        if (db.rfind("postgres", 0) == 0) return;
+        while (sampling) {
+            std::error_code ec;
+            const auto n = std::filesystem::file_size(db + "-wal", ec);
+            if (!ec) walMax = std::max<int64_t>(walMax, static_cast<int64_t>(n));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
     std::vector<std::thread> pool;
     for (int w = 0; w < workers; ++w) {
         pool.emplace_back([&, w] {
@@ -168,7 +224,7 @@ int main(int argc, char** argv) {
                 const std::string id = std::to_string(p.gameId);
                 if (isPoll) {
                     const unsigned nr = p.seen + 1;
-                    auto r = load.call("checkActions", {{"nr", std::to_string(nr)}, {"sId", p.sId}, {"status", "hReady"},
+                    auto r = load.call(p.port, "checkActions", {{"nr", std::to_string(nr)}, {"sId", p.sId}, {"status", "hReady"},
                                                         {"gameId", id}, {"isLeague", "1"},
                                                         {"confirmData", load.enc(std::to_string(nr) + p.sId + id)}}, true);
                     if (r.is_object() && r.value("firstEnemyActionNr", 0u) == nr) {
@@ -182,7 +238,7 @@ int main(int argc, char** argv) {
                     if (myTurn && p.sent < 9999) {
                         const std::string text = "M," + std::to_string(p.sent % 16) + ",9";
                         ++p.sent;
-                        load.call("saveAction", {{"nr", std::to_string(p.sent)}, {"sId", p.sId}, {"gameId", id},
+                        load.call(p.port, "saveAction", {{"nr", std::to_string(p.sent)}, {"sId", p.sId}, {"gameId", id},
                                                  {"userData", text}, {"confirmData", load.enc(text + id)}}, true);
                     }
                     p.nextAction += std::chrono::milliseconds(2500);
@@ -192,8 +248,10 @@ int main(int argc, char** argv) {
     }
     for (auto& t : pool) t.join();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = cpuSeconds(server.pid()) - cpu0;
-    server.kill(SIGTERM);
+    const double cpu = serversCpu() - cpu0;
+    sampling = false;
+    walSampler.join();
+    for (auto& s : servers) s->kill(SIGTERM);
 
     auto& t = load.times_;
     std::sort(t.begin(), t.end());
@@ -201,7 +259,9 @@ int main(int argc, char** argv) {
     std::printf("duels %d (clients %zu), set-up %.1f s, load %.1f s, requests %zu (%.0f/s), failures %zu\n", duels,
                 players.size(), setupS, wall, t.size(), static_cast<double>(t.size()) / wall, load.failures_);
     std::printf("reply time ms: p50 %.3f  p99 %.3f  max %.3f\n", pct(0.50), pct(0.99), t.empty() ? 0.0 : t.back());
-    std::printf("server CPU: %.2f s over %.1f s = %.1f%% of one core\n", cpu, wall, 100.0 * cpu / wall);
+    std::printf("server CPU (%zu process%s): %.2f s over %.1f s = %.1f%% of one core\n", servers.size(),
+                servers.size() > 1 ? "es" : "", cpu, wall, 100.0 * cpu / wall);
+    if (walMax >= 0) std::printf("-wal: at most %.1f MiB\n", static_cast<double>(walMax) / (1 << 20));
     std::filesystem::remove_all(dir);
     return load.failures_ == 0 ? 0 : 1;
 }

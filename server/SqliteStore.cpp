@@ -1,6 +1,7 @@
 #include "SqliteStore.hpp"
 
 #include "SqliteConnection.hpp"
+#include "SqlSchema.hpp"
 #include "Ticker.hpp"
 
 #include <chrono>
@@ -12,37 +13,6 @@ namespace {
 
 constexpr int kPageBytes = 4096;
 constexpr auto kCheckpointPeriod = std::chrono::milliseconds(200);
-
-// Each step brings the schema from the version before it; the version is the file's user_version.
-const char* const kMigrations[] = {
-    R"(
-CREATE TABLE IF NOT EXISTS players (
-  sid TEXT PRIMARY KEY, device_id TEXT NOT NULL, os TEXT NOT NULL, lng TEXT NOT NULL, app_ver TEXT NOT NULL,
-  gcm_id TEXT NOT NULL, exp INTEGER NOT NULL, win INTEGER NOT NULL, lose INTEGER NOT NULL, draw INTEGER NOT NULL,
-  v4vc INTEGER NOT NULL, last_place INTEGER NOT NULL, notify_type INTEGER NOT NULL, notify_league_type INTEGER NOT NULL,
-  deck0 TEXT NOT NULL, deck1 TEXT NOT NULL, deck2 TEXT NOT NULL, created_ms INTEGER NOT NULL, seen_ms INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS players_exp ON players(exp);
-CREATE TABLE IF NOT EXISTS games (
-  id INTEGER PRIMARY KEY AUTOINCREMENT, kind INTEGER NOT NULL, host_sid TEXT NOT NULL, guest_sid TEXT NOT NULL,
-  first_sid TEXT NOT NULL, created_ms INTEGER NOT NULL, paired_ms INTEGER NOT NULL, host_seen_ms INTEGER NOT NULL,
-  guest_seen_ms INTEGER NOT NULL, host_started INTEGER NOT NULL, guest_started INTEGER NOT NULL,
-  host_left INTEGER NOT NULL, guest_left INTEGER NOT NULL, lost_sid TEXT NOT NULL, host_result TEXT NOT NULL,
-  guest_result TEXT NOT NULL, host_place INTEGER NOT NULL, guest_place INTEGER NOT NULL, host_ask_ms INTEGER NOT NULL,
-  guest_ask_ms INTEGER NOT NULL, host_refused INTEGER NOT NULL, guest_refused INTEGER NOT NULL,
-  rematch_id INTEGER NOT NULL, notify_ms INTEGER NOT NULL, closed INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS games_open ON games(kind, host_seen_ms) WHERE guest_sid = '' AND closed = 0;
-CREATE INDEX IF NOT EXISTS games_host ON games(host_sid);
-CREATE INDEX IF NOT EXISTS games_guest ON games(guest_sid);
-CREATE TABLE IF NOT EXISTS actions (
-  game_id INTEGER NOT NULL, sender TEXT NOT NULL, nr INTEGER NOT NULL, text TEXT NOT NULL,
-  PRIMARY KEY (game_id, sender, nr)) WITHOUT ROWID;
-)",
-    R"(
-CREATE TABLE IF NOT EXISTS restore_failures (
-  address TEXT PRIMARY KEY, window_ms INTEGER NOT NULL, failures INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS restore_failures_window ON restore_failures(window_ms);
-)",
-};
 
 } // namespace
 
@@ -136,10 +106,11 @@ std::unique_ptr<SqliteConnection> SqliteStore::openConnection(bool writer, bool 
 void SqliteStore::migrate() {
     writer_->begin(Access::Write);
     try {
+        // the schema's version is the file's user_version
+        const auto steps = schemaSteps(SqlDialect::Sqlite);
         const auto version = static_cast<size_t>(writer_->queryInt("PRAGMA user_version"));
-        for (size_t step = version; step < std::size(kMigrations); ++step) writer_->exec(kMigrations[step]);
-        if (version < std::size(kMigrations))
-            writer_->exec("PRAGMA user_version=" + std::to_string(std::size(kMigrations)));
+        for (size_t step = version; step < steps.size(); ++step) writer_->exec(steps[step]);
+        if (version < steps.size()) writer_->exec("PRAGMA user_version=" + std::to_string(steps.size()));
         writer_->commit();
     } catch (...) {
         writer_->rollback();
