@@ -19,18 +19,10 @@ int64_t localMs() {
 
 } // namespace
 
-class PgStore::PoolLease final : public Lease {
-public:
-    PoolLease(PgStore& store, std::unique_ptr<PgConnection> c) : store_(store), c_(std::move(c)) {}
-    ~PoolLease() override { store_.giveBack(std::move(c_)); }
-    SqlConnection& connection() override { return *c_; }
-
-private:
-    PgStore& store_;
-    std::unique_ptr<PgConnection> c_;
-};
-
-PgStore::PgStore(const std::string& address, StoreOptions options) : SqlStore(std::move(options)), address_(address) {
+PgStore::PgStore(const std::string& address, StoreOptions options)
+    : SqlStore(std::move(options)),
+      address_(address),
+      pool_(options_.maxConnections, [this] { return std::make_unique<PgConnection>(address_); }) {
     migrate();
     refreshClock();
     if (options_.background) {
@@ -56,44 +48,11 @@ PgStore::~PgStore() {
     }
 }
 
-std::unique_ptr<PgConnection> PgStore::take() {
-    std::unique_lock lock(poolMutex_);
-    while (idle_.empty() && open_ >= options_.maxConnections) connectionFree_.wait(lock);
-    if (!idle_.empty()) {
-        auto c = std::move(idle_.back());
-        idle_.pop_back();
-        return c;
-    }
-    ++open_;
-    lock.unlock();
-    try {
-        return std::make_unique<PgConnection>(address_);
-    } catch (...) {
-        lock.lock();
-        --open_;
-        connectionFree_.notify_one();
-        throw;
-    }
-}
-
-void PgStore::giveBack(std::unique_ptr<PgConnection> c) {
-    {
-        std::lock_guard lock(poolMutex_);
-        if (c->usable()) {
-            idle_.push_back(std::move(c));
-        } else {
-            --open_;  // lost: the next lease opens a new one
-        }
-    }
-    connectionFree_.notify_one();
-    c.reset();
-}
-
-std::unique_ptr<SqlStore::Lease> PgStore::lease(Access) { return std::make_unique<PoolLease>(*this, take()); }
+std::unique_ptr<SqlStore::Lease> PgStore::lease(Access) { return pool_.lend(); }
 
 void PgStore::migrate() {
-    PoolLease held(*this, take());
-    auto& c = static_cast<PgConnection&>(held.connection());
+    const auto held = pool_.lend();
+    PgConnection& c = held->conn();
     c.begin(Access::Write);
     try {
         // one process at a time, also before the first table exists
@@ -114,8 +73,8 @@ void PgStore::migrate() {
 }
 
 void PgStore::refreshClock() {
-    PoolLease held(*this, take());
-    auto& c = static_cast<PgConnection&>(held.connection());
+    const auto held = pool_.lend();
+    PgConnection& c = held->conn();
     const int64_t before = localMs();
     const int64_t db = c.queryInt("SELECT (EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::bigint");
     const int64_t after = localMs();

@@ -9,18 +9,16 @@
 // join is taken with SKIP LOCKED (two guests never take one host), and the choice of a private
 // code holds an advisory lock. Polls lock nothing and never wait. A deadlock or serialization
 // failure runs the transaction again.
+#include "ConnectionPool.hpp"
+#include "PgConnection.hpp"
 #include "SqlStore.hpp"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace kvserver {
 
-class PgConnection;
 class Ticker;
 
 class PgStore final : public SqlStore {
@@ -36,17 +34,11 @@ public:
     void refreshClock();  // reads the database server's clock again (the background does every 10 s)
 
 private:
-    class PoolLease;
     std::unique_ptr<Lease> lease(Access access) override;
-    std::unique_ptr<PgConnection> take();
-    void giveBack(std::unique_ptr<PgConnection> c);
     void migrate();
 
     std::string address_;
-    std::mutex poolMutex_;
-    std::condition_variable connectionFree_;
-    std::vector<std::unique_ptr<PgConnection>> idle_;
-    int open_ = 0;
+    ConnectionPool<PgConnection> pool_;
     std::atomic<int64_t> offsetMs_{0};
     std::unique_ptr<Ticker> flushTicker_, clockTicker_;
 };

@@ -16,13 +16,14 @@ public:
     void transaction(Access access, const std::function<void(StoreSession&)>& body) final;
     void flushSeen() final;
 
-protected:
     // A connection held for one transaction, given back when destroyed.
     class Lease {
     public:
         virtual ~Lease() = default;
         virtual SqlConnection& connection() = 0;
     };
+
+protected:
     virtual std::unique_ptr<Lease> lease(Access access) = 0;
 
     // The flush of the background, which reports a failure once and then its end.

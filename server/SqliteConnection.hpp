@@ -29,6 +29,7 @@ public:
     // The first column of the first row of a query without parameters.
     int64_t queryInt(const std::string& sql);
     sqlite3* handle() const { return db_; }
+    bool usable() const { return db_ != nullptr; }
 
 private:
     [[noreturn]] void fail(const char* what) const;

@@ -26,25 +26,11 @@ private:
     SqliteConnection& c_;
 };
 
-class SqliteStore::ReaderLease final : public Lease {
-public:
-    ReaderLease(SqliteStore& store, std::unique_ptr<SqliteConnection> c) : store_(store), c_(std::move(c)) {}
-    ~ReaderLease() override {
-        {
-            std::lock_guard lock(store_.readersMutex_);
-            store_.idleReaders_.push_back(std::move(c_));
-        }
-        store_.readerFree_.notify_one();
-    }
-    SqlConnection& connection() override { return *c_; }
-
-private:
-    SqliteStore& store_;
-    std::unique_ptr<SqliteConnection> c_;
-};
-
 SqliteStore::SqliteStore(const std::string& path, StoreOptions options)
-    : SqlStore(std::move(options)), path_(path), inMemory_(path == ":memory:") {
+    : SqlStore(std::move(options)),
+      path_(path),
+      inMemory_(path == ":memory:"),
+      readers_(options_.maxConnections, [this] { return openConnection(false, false); }) {
     writer_ = openConnection(true, true);
     migrate();
     if (inMemory_) {
@@ -120,23 +106,7 @@ void SqliteStore::migrate() {
 
 std::unique_ptr<SqlStore::Lease> SqliteStore::lease(Access access) {
     if (access == Access::Write || inMemory_) return std::make_unique<WriterLease>(writerMutex_, *writer_);
-    std::unique_lock lock(readersMutex_);
-    while (idleReaders_.empty() && openReaders_ >= options_.maxConnections) readerFree_.wait(lock);
-    if (!idleReaders_.empty()) {
-        auto c = std::move(idleReaders_.back());
-        idleReaders_.pop_back();
-        return std::make_unique<ReaderLease>(*this, std::move(c));
-    }
-    ++openReaders_;
-    lock.unlock();
-    try {
-        return std::make_unique<ReaderLease>(*this, openConnection(false, false));
-    } catch (...) {
-        lock.lock();
-        --openReaders_;
-        readerFree_.notify_one();
-        throw;
-    }
+    return readers_.lend();
 }
 
 int64_t SqliteStore::nowMs() const {

@@ -3,10 +3,11 @@
 // holds it, BEGIN IMMEDIATE with a busy time-out, so several server processes may share the file);
 // reading transactions take connections of a pool and never wait for the writer. A background
 // thread keeps the write-ahead log bounded (WalCheckpointer), another writes the liveness buffer.
+#include "ConnectionPool.hpp"
 #include "SqlStore.hpp"
+#include "SqliteConnection.hpp"
 #include "WalCheckpointer.hpp"
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,7 +15,6 @@
 
 namespace kvserver {
 
-class SqliteConnection;
 class Ticker;
 
 class SqliteStore final : public SqlStore {
@@ -34,7 +34,6 @@ public:
 
 private:
     class WriterLease;
-    class ReaderLease;
     std::unique_ptr<Lease> lease(Access access) override;
     std::unique_ptr<SqliteConnection> openConnection(bool writer, bool create) const;
     void migrate();
@@ -44,10 +43,7 @@ private:
     std::unique_ptr<SqliteConnection> writer_;
     std::mutex writerMutex_;
 
-    std::mutex readersMutex_;
-    std::condition_variable readerFree_;
-    std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
-    int openReaders_ = 0;
+    ConnectionPool<SqliteConnection> readers_;
 
     std::unique_ptr<WalCheckpointer> checkpointer_;
     std::unique_ptr<Ticker> checkpointTicker_, flushTicker_;
