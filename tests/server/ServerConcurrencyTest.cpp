@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 #include <thread>
@@ -215,6 +216,30 @@ TEST_P(TwoServersOneDatabase, TheRestoreLimitIsSharedByBothServers) {
     for (const auto& info : infos) EXPECT_EQ(info, "noplayer");
     EXPECT_EQ(restore(0, owner), "error");
     EXPECT_EQ(restore(1, owner), "error");
+}
+
+// A poll is a read: it is answered while another process holds a writing transaction (SQLite:
+// the file's write lock; PostgreSQL: the duel's row), which a write would have to wait for.
+TEST_P(TwoServersOneDatabase, PollsAreAnsweredWhileAnotherProcessWrites) {
+    const auto seats = pairUp(newPlayers(2));
+    const int64_t id = seats[0].gameId;
+    for (const Seat& s : seats) call(0, "checkActions", forms.checkForm(s.sId, id, 1));  // the first poll writes
+
+    std::promise<void> holding, release;
+    std::thread writer([&] {
+        servers[1]->store->write([&](kvserver::StoreSession& db) {
+            db.gameForUpdate(id);
+            holding.set_value();
+            release.get_future().wait_for(std::chrono::seconds(20));
+        });
+    });
+    holding.get_future().wait();
+    auto poll = std::async(std::launch::async, [&] { return call(0, "checkActions", forms.checkForm(seats[0].sId, id, 1)); });
+    const bool answered = poll.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release.set_value();
+    writer.join();
+    EXPECT_TRUE(answered) << "the poll waited for the writer";
+    EXPECT_EQ(poll.get().value("info", ""), "ok");
 }
 
 KV_ON_BOTH_BACKENDS(TwoServersOneDatabase);
