@@ -67,7 +67,7 @@ const SqlStatement kPrivateCodeInUse{
 const SqlStatement kLockPrivateCodes{nullptr, "SELECT pg_advisory_xact_lock(7171, 1)"};
 
 const SqlStatement kInsertAction{
-    "INSERT INTO actions (game_id, sender, nr, text) VALUES (?,?,?,?) ON CONFLICT DO NOTHING", nullptr};
+    "INSERT INTO actions (game_id, sender, nr, text) VALUES (?,?,?,?) ON CONFLICT DO NOTHING RETURNING text", nullptr};
 const SqlStatement kAction{"SELECT text FROM actions WHERE game_id = ? AND sender = ? AND nr = ?", nullptr};
 const SqlStatement kActionsFrom{
     "SELECT nr, text FROM actions WHERE game_id = ? AND sender = ? AND nr >= ? ORDER BY nr LIMIT ?", nullptr};
@@ -283,8 +283,13 @@ void SqlSession::lockPrivateCodes() {
 
 std::string SqlSession::saveAction(int64_t gameId, const std::string& sender, unsigned nr, const std::string& text) {
     writing();
-    c_.run(kInsertAction, {gameId, sender, int64_t{nr}, text});
-    std::string stored;
+    bool inserted = false;
+    c_.run(kInsertAction, {gameId, sender, int64_t{nr}, text}, [&](const SqlRow&) {
+        inserted = true;
+        return false;
+    });
+    if (inserted) return text;
+    std::string stored;  // the number was taken: what it holds
     c_.run(kAction, {gameId, sender, int64_t{nr}}, [&](const SqlRow& r) {
         stored = r.s(0);
         return false;

@@ -39,11 +39,13 @@ void WalCheckpointer::tick() {
     const int rc = sqlite3_wal_checkpoint_v2(db_->handle(), "main", SQLITE_CHECKPOINT_PASSIVE, &log, &folded);
     int64_t size = fileSize(walPath_);
     const bool complete = rc == SQLITE_OK && log >= 0 && folded == log;
-    // past the bound, or idle (no frame added since the last tick) with everything folded: the log
-    // starts again from nothing; writers wait for this meanwhile, readers do not
+    // near the bound (at three quarters, which leaves room for what a tick adds under load), or
+    // idle (no frame added since the last tick) with everything folded: the log starts again from
+    // nothing; writers wait for this meanwhile, readers do not
     const bool idle = complete && log > 0 && log == previousLog_;
+    const bool full = size > bound_ / 4 * 3;
     bool truncated = false;
-    if (size > bound_ || idle) {
+    if (full || idle) {
         int tLog = -1, tFolded = -1;
         const int trc =
             sqlite3_wal_checkpoint_v2(db_->handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, &tLog, &tFolded);
@@ -52,7 +54,7 @@ void WalCheckpointer::tick() {
             log = tLog;
             folded = tFolded;
             size = fileSize(walPath_);
-        } else if (size > bound_) {
+        } else if (full) {
             note("write-ahead log of " + std::to_string(size >> 20) + " MiB could not be truncated: " +
                  sqlite3_errmsg(db_->handle()));
         }

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps SQLite's write-ahead log bounded: on a connection of its own that has read the database
 // (a connection that never did cannot checkpoint), it folds the log back into the file at every
-// tick, checks how much of it was folded, and truncates the log when it has grown past its bound
-// or when writing has paused with everything folded.
+// tick, checks how much of it was folded, and truncates the log when it has grown to three
+// quarters of its bound (so that it stays below the bound) or when writing has paused with
+// everything folded.
 #include <cstdint>
 #include <functional>
 #include <memory>

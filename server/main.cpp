@@ -1,9 +1,9 @@
 // kolvena-server: the game server of Kolvena / Tolvo.
 #include "GameServer.hpp"
-#include "HttpFront.hpp"
-#include "ServerSettings.hpp"
 #include "GameStore.hpp"
+#include "HttpFront.hpp"
 #include "PgConnection.hpp"
+#include "ServerSettings.hpp"
 
 #include "core/CryptoCode.hpp"
 #include "runtime/Config.hpp"
