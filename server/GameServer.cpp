@@ -58,20 +58,20 @@ GameServer::GameServer(GameStore& store, std::shared_ptr<const CryptoCode> ciphe
 
 const GameServer::Operation* GameServer::operationFor(std::string_view name) {
     static const Operation kTable[] = {
-        {"getCheckSID", &GameServer::getCheckSID, false},
-        {"sendGCMDeviceID", &GameServer::sendGCMDeviceID, false},
-        {"getAccountInfo", &GameServer::getAccountInfo, true},
-        {"saveDecks", &GameServer::saveDecks, false},
-        {"restoreData", &GameServer::restoreData, true},
-        {"rematchAsk", &GameServer::rematchAsk, false},
-        {"rematchNo", &GameServer::rematchNo, false},
-        {"endGame", &GameServer::endGame, false},
-        {"saveV4VC", &GameServer::saveV4VC, false},
-        {"sendNotifySetting", &GameServer::sendNotifySetting, false},
-        {"cancelSearch", &GameServer::cancelSearch, false},
-        {"createConnection", &GameServer::createConnection, true},
-        {"checkActions", &GameServer::checkActions, true},
-        {"saveAction", &GameServer::saveAction, false},
+        {"getCheckSID", &GameServer::getCheckSID, Run::Write},
+        {"sendGCMDeviceID", &GameServer::sendGCMDeviceID, Run::Write},
+        {"getAccountInfo", &GameServer::getAccountInfo, Run::ReadFirst},
+        {"saveDecks", &GameServer::saveDecks, Run::Write},
+        {"restoreData", &GameServer::restoreData, Run::ReadFirst},
+        {"rematchAsk", &GameServer::rematchAsk, Run::Write},
+        {"rematchNo", &GameServer::rematchNo, Run::Write},
+        {"endGame", &GameServer::endGame, Run::Write},
+        {"saveV4VC", &GameServer::saveV4VC, Run::Write},
+        {"sendNotifySetting", &GameServer::sendNotifySetting, Run::Write},
+        {"cancelSearch", &GameServer::cancelSearch, Run::Write},
+        {"createConnection", &GameServer::createConnection, Run::ReadFirst},
+        {"checkActions", &GameServer::checkActions, Run::ReadFirst},
+        {"saveAction", &GameServer::saveAction, Run::SingleWrite},
     };
     for (const auto& op : kTable)
         if (op.name == name) return &op;
@@ -102,8 +102,11 @@ Reply GameServer::handle(std::string_view script, std::string_view body, std::st
         json reply;
         // the reply is sent only once the transaction that it tells of has committed
         auto run = [&](StoreSession& db) { reply = (this->*(op->handler))(f, db); };
-        if (op->readFirst) store_.readThenWrite(run);
-        else store_.transaction(Access::Write, run);
+        switch (op->run) {
+        case Run::ReadFirst: store_.readThenWrite(run); break;
+        case Run::SingleWrite: store_.transaction(Access::SingleWrite, run); break;
+        case Run::Write: store_.transaction(Access::Write, run); break;
+        }
         reply["token"] = name;
         reply["controlNr"] = controlNr;
         Reply r;

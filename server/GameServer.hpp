@@ -4,6 +4,7 @@
 // transaction of the store. Knows nothing of HTTP; HttpFront carries requests to it. handle() may
 // be called from several threads at once.
 #include "GameStore.hpp"
+#include "PairCache.hpp"
 #include "RequestFields.hpp"
 
 #include <nlohmann/json.hpp>
@@ -60,10 +61,15 @@ public:
 
 private:
     using Handler = nlohmann::json (GameServer::*)(const RequestFields&, StoreSession&);
+    enum class Run {
+        Write,
+        ReadFirst,    // mostly answered from what is stored: tried as a read, as a write when it must
+        SingleWrite,  // at most one write statement, after reads that need no lock
+    };
     struct Operation {
         std::string_view name;
         Handler handler;
-        bool readFirst;  // mostly answered from what is stored: tried as a read, as a write when it must
+        Run run;
     };
     static const Operation* operationFor(std::string_view name);
 
@@ -106,6 +112,7 @@ private:
     Clock now_;
     std::mutex rngMutex_;
     std::mt19937_64 rng_;
+    PairCache pairs_;
 };
 
 // Reads "exp,N,win,N,lose,N,draw,N"; false when the text has another form.

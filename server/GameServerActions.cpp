@@ -26,11 +26,17 @@ nlohmann::json GameServer::saveAction(const RequestFields& f, StoreSession& db) 
     if (f.deciphered("confirmData", kMaxActionBytes + 24) != text + std::to_string(gameId))
         throw Refusal(400, "confirmData does not match the action");
 
-    const GameRecord g = playersGame(db, gameId, sId, false);
+    // the players of a paired game never change: known, they need no read
+    auto pair = pairs_.find(gameId);
+    if (!pair) {
+        pairs_.remember(playersGame(db, gameId, sId, false));
+        pair = pairs_.find(gameId);
+    }
+    if (!pair || (sId != pair->host && sId != pair->guest)) throw Refusal(403, "not a game of this player");
     // A number that holds another text already keeps it, and the echo says so: the sender
     // confirms nothing by it and sends the action again later.
     const std::string stored = db.saveAction(gameId, sId, nr, text);
-    db.noteGameSeen(gameId, g.isHost(sId), now_());
+    db.noteGameSeen(gameId, sId == pair->host, now_());
     return json{{"nr", nr}, {"action", stored}};
 }
 
@@ -43,7 +49,11 @@ nlohmann::json GameServer::checkActions(const RequestFields& f, StoreSession& db
     if (f.deciphered("confirmData", 64) != std::to_string(nr) + sId + std::to_string(gameId))
         throw Refusal(400, "confirmData does not match the poll");
 
-    GameRecord g = playersGame(db, gameId, sId);
+    // the game and the opponent's run, read together
+    std::vector<std::string> actions;
+    auto found = db.gameWithRun(gameId, sId, nr, rules_.maxActionsPerReply, rules_.maxActionBytesPerReply, actions);
+    if (!found || !found->paired() || !found->hasPlayer(sId)) throw Refusal(403, "not a game of this player");
+    GameRecord& g = *found;
     const int64_t now = now_();
     const bool host = g.isHost(sId);
     const std::string& enemy = host ? g.guestSid : g.hostSid;
@@ -72,7 +82,6 @@ nlohmann::json GameServer::checkActions(const RequestFields& f, StoreSession& db
     if (changed) db.saveGame(g);
     db.noteGameSeen(gameId, host, now);
 
-    const auto actions = db.actionsFrom(gameId, enemy, nr, rules_.maxActionsPerReply, rules_.maxActionBytesPerReply);
     std::string joined;
     for (const auto& a : actions) {
         if (!joined.empty()) joined.push_back('#');

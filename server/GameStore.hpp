@@ -56,8 +56,9 @@ struct StoreError : std::runtime_error {
 struct WriteNeeded {};
 
 enum class Access {
-    Read,   // sees one consistent state and never waits for a writer; a write throws WriteNeeded
-    Write,  // one writer at a time per row it locks (SQLite: per database)
+    Read,         // sees one consistent state and never waits for a writer; a write throws WriteNeeded
+    Write,        // one writer at a time per row it locks (SQLite: per database)
+    SingleWrite,  // one write statement and no lock before it: that statement is the transaction
 };
 
 // The reads and writes of one transaction. The "ForUpdate" reads lock what they return until the
@@ -101,6 +102,11 @@ public:
     // about `maxBytes` of text.
     virtual std::vector<std::string> actionsFrom(int64_t gameId, const std::string& sender, unsigned nr,
                                                  size_t maxCount, size_t maxBytes) = 0;
+    // A poll's view: the game (locked in a writing transaction) and, in `run`, the run of actions
+    // of its other player than `poller` as actionsFrom gives it; a reading transaction reads both
+    // in one statement.
+    virtual std::optional<GameRecord> gameWithRun(int64_t gameId, const std::string& poller, unsigned nr,
+                                                  size_t maxCount, size_t maxBytes, std::vector<std::string>& run) = 0;
 
     // Liveness: kept in memory and written to the database within a second (not a write of this
     // transaction, so a reading one may note it too). Dropped when the transaction fails.

@@ -111,7 +111,7 @@ int64_t PgConnection::queryInt(const std::string& sql) {
 }
 
 void PgConnection::begin(Access access) {
-    if (access == Access::Read) return;  // each statement on its own
+    if (access != Access::Write) return;  // each statement on its own
     exec("BEGIN");
     inBlock_ = true;
 }

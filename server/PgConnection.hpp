@@ -1,8 +1,9 @@
 #pragma once
 // One PostgreSQL connection through libpq: statements prepared once per connection ("?" becomes
 // "$n"), parameters sent apart from the text, results read as text. Used by one thread at a time.
-// A reading transaction runs its statements on their own (each sees the latest committed state);
-// a writing one is a READ COMMITTED transaction block, its decisions held by the rows it locks.
+// A reading transaction runs its statements on their own (each sees the latest committed state),
+// as does a single write; a writing one is a READ COMMITTED transaction block, its decisions held
+// by the rows it locks.
 #include "SqlConnection.hpp"
 
 #include <map>

@@ -71,6 +71,13 @@ const SqlStatement kInsertAction{
 const SqlStatement kAction{"SELECT text FROM actions WHERE game_id = ? AND sender = ? AND nr = ?", nullptr};
 const SqlStatement kActionsFrom{
     "SELECT nr, text FROM actions WHERE game_id = ? AND sender = ? AND nr >= ? ORDER BY nr LIMIT ?", nullptr};
+// The game and its opponent's actions in one: a row per action (or one with none), the game's
+// columns first. The two tables share no column name.
+const SqlStatement kGameWithRun{
+    "SELECT id, " KV_GAME_COLUMNS ", a.nr, a.text FROM games AS g LEFT JOIN actions AS a ON a.game_id = g.id "
+    "AND a.nr >= ? AND a.sender = CASE WHEN g.host_sid = ? THEN g.guest_sid ELSE g.host_sid END "
+    "WHERE g.id = ? ORDER BY a.nr LIMIT ?",
+    nullptr};
 
 // Liveness flush: a JSON array of [id, hostMs, guestMs] (and of [sid, ms]); a mark never lowers a
 // stored time. PostgreSQL locks the rows in key order first, as every writer does.
@@ -164,8 +171,10 @@ GameRecord gameFrom(const SqlRow& r) {
 
 } // namespace
 
-void SqlSession::writing() const {
-    if (access_ != Access::Write) throw WriteNeeded{};
+void SqlSession::writing() {
+    if (access_ == Access::Read) throw WriteNeeded{};
+    if (access_ == Access::SingleWrite && writes_ > 0) throw StoreError("a second write in a single-write transaction");
+    ++writes_;
 }
 
 std::optional<PlayerRecord> SqlSession::onePlayer(const SqlStatement& st, const std::string& sId) {
@@ -297,21 +306,58 @@ std::string SqlSession::saveAction(int64_t gameId, const std::string& sender, un
     return stored;
 }
 
+namespace {
+
+// Gathers a run of consecutive action numbers from `nr` on, within `maxBytes` (the first always).
+class RunReader {
+public:
+    RunReader(unsigned nr, size_t maxBytes, std::vector<std::string>& out) : expect_(nr), maxBytes_(maxBytes), out_(out) {}
+    // false once the run has ended
+    bool add(int64_t nr, std::string text) {
+        if (nr != expect_) return false;  // a gap: later numbers wait until it is filled
+        if (!out_.empty() && bytes_ + text.size() > maxBytes_) return false;
+        bytes_ += text.size() + 1;
+        out_.push_back(std::move(text));
+        ++expect_;
+        return true;
+    }
+
+private:
+    int64_t expect_;
+    size_t maxBytes_, bytes_ = 0;
+    std::vector<std::string>& out_;
+};
+
+} // namespace
+
 std::vector<std::string> SqlSession::actionsFrom(int64_t gameId, const std::string& sender, unsigned nr,
                                                  size_t maxCount, size_t maxBytes) {
     std::vector<std::string> out;
-    size_t bytes = 0;
-    int64_t expect = nr;
-    c_.run(kActionsFrom, {gameId, sender, int64_t{nr}, static_cast<int64_t>(maxCount)}, [&](const SqlRow& r) {
-        if (r.i(0) != expect) return false;  // a gap: later numbers wait until it is filled
-        std::string t = r.s(1);
-        if (!out.empty() && bytes + t.size() > maxBytes) return false;
-        bytes += t.size() + 1;
-        out.push_back(std::move(t));
-        ++expect;
-        return true;
-    });
+    RunReader run(nr, maxBytes, out);
+    c_.run(kActionsFrom, {gameId, sender, int64_t{nr}, static_cast<int64_t>(maxCount)},
+           [&](const SqlRow& r) { return run.add(r.i(0), r.s(1)); });
     return out;
+}
+
+std::optional<GameRecord> SqlSession::gameWithRun(int64_t gameId, const std::string& poller, unsigned nr,
+                                                  size_t maxCount, size_t maxBytes, std::vector<std::string>& run) {
+    run.clear();
+    if (locking()) {
+        auto g = gameForUpdate(gameId);
+        if (g) run = actionsFrom(gameId, g->isHost(poller) ? g->guestSid : g->hostSid, nr, maxCount, maxBytes);
+        return g;
+    }
+    std::optional<GameRecord> g;
+    RunReader reader(nr, maxBytes, run);
+    bool more = true;
+    c_.run(kGameWithRun, {int64_t{nr}, poller, gameId, static_cast<int64_t>(maxCount)}, [&](const SqlRow& r) {
+        if (!g) g = gameFrom(r);
+        constexpr int kNr = 25;  // the columns after the game's
+        if (more && r.i(kNr) > 0) more = reader.add(r.i(kNr), r.s(kNr + 1));
+        return more;
+    });
+    if (g) seen_.overlay(*g);
+    return g;
 }
 
 uint64_t SqlSession::restoreFailures(const std::string& address, int64_t nowMs, int64_t windowMs) {

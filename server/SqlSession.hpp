@@ -33,6 +33,8 @@ public:
     std::string saveAction(int64_t gameId, const std::string& sender, unsigned nr, const std::string& text) override;
     std::vector<std::string> actionsFrom(int64_t gameId, const std::string& sender, unsigned nr, size_t maxCount,
                                          size_t maxBytes) override;
+    std::optional<GameRecord> gameWithRun(int64_t gameId, const std::string& poller, unsigned nr, size_t maxCount,
+                                          size_t maxBytes, std::vector<std::string>& run) override;
 
     void noteGameSeen(int64_t gameId, bool host, int64_t ms) override { noted_.noteGame(gameId, host, ms); }
     void notePlayerSeen(const std::string& sId, int64_t ms) override { noted_.notePlayer(sId, ms); }
@@ -47,7 +49,7 @@ public:
     void saveSeen(const SeenMarks& marks);
 
 private:
-    void writing() const;
+    void writing();
     std::optional<PlayerRecord> onePlayer(const SqlStatement& st, const std::string& sId);
     std::optional<GameRecord> oneGame(const SqlStatement& st, std::initializer_list<SqlParam> params);
     bool locking() const { return access_ == Access::Write; }
@@ -56,6 +58,7 @@ private:
     Access access_;
     const SeenBuffer& seen_;
     SeenMarks noted_;
+    int writes_ = 0;
 };
 
 } // namespace kvserver

@@ -70,7 +70,7 @@ int64_t SqliteConnection::queryInt(const std::string& sql) {
     return v;
 }
 
-void SqliteConnection::begin(Access access) { exec(access == Access::Write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+void SqliteConnection::begin(Access access) { exec(access == Access::Read ? "BEGIN" : "BEGIN IMMEDIATE"); }
 
 void SqliteConnection::commit() { exec("COMMIT"); }
 

@@ -105,7 +105,7 @@ void SqliteStore::migrate() {
 }
 
 std::unique_ptr<SqlStore::Lease> SqliteStore::lease(Access access) {
-    if (access == Access::Write || inMemory_) return std::make_unique<WriterLease>(writerMutex_, *writer_);
+    if (access != Access::Read || inMemory_) return std::make_unique<WriterLease>(writerMutex_, *writer_);
     return readers_.lend();
 }
 

@@ -115,6 +115,23 @@ TEST_P(Store, AReadingTransactionWritesNothingAndIsRunAgainAsAWriter) {
     EXPECT_EQ(runs, std::vector<Access>{Access::Read}) << "what needs no write stays a read";
 }
 
+TEST_P(Store, ASingleWriteTransactionTakesOneWriteOnly) {
+    auto s = open();
+    s->transaction(Access::SingleWrite, [](StoreSession& db) {
+        EXPECT_FALSE(db.player("ONE001"));
+        db.saveAction(3, "ONE001", 1, "first");
+    });
+    EXPECT_THROW(s->transaction(Access::SingleWrite,
+                                [](StoreSession& db) {
+                                    db.saveAction(3, "ONE001", 2, "second");
+                                    db.saveAction(3, "ONE001", 3, "third");
+                                }),
+                 kvserver::StoreError);
+    const auto run = s->read([](StoreSession& db) { return db.actionsFrom(3, "ONE001", 1, 10, 100); });
+    EXPECT_EQ(run.front(), "first");
+    EXPECT_LE(run.size(), 2u) << "the refused second write never ran";
+}
+
 TEST_P(Store, TextsAreBoundNeverSpliced) {
     auto s = open();
     const std::string hostile = "x'); DROP TABLE actions; --";
@@ -133,18 +150,40 @@ TEST_P(Store, TextsAreBoundNeverSpliced) {
 
 TEST_P(Store, ActionRunsStopAtGapsCountsAndSize) {
     auto s = open();
-    s->write([&](StoreSession& db) {
-        for (unsigned nr : {1u, 2u, 3u, 5u}) db.saveAction(9, "A", nr, std::string(10, static_cast<char>('a' + nr)));
-        db.saveAction(9, "B", 4, "other sender");
-        EXPECT_EQ(db.saveAction(9, "A", 2, "another text"), std::string(10, 'c')) << "the first text stays";
+    const int64_t id = s->write([](StoreSession& db) {
+        GameRecord g;
+        g.hostSid = "A";
+        g.guestSid = "B";
+        const int64_t id = db.createGame(g);
+        for (unsigned nr : {1u, 2u, 3u, 5u}) db.saveAction(id, "A", nr, std::string(10, static_cast<char>('a' + nr)));
+        db.saveAction(id, "B", 4, "other sender");
+        EXPECT_EQ(db.saveAction(id, "A", 2, "another text"), std::string(10, 'c')) << "the first text stays";
+        return id;
     });
-    s->read([&](StoreSession& db) {
-        EXPECT_EQ(db.actionsFrom(9, "A", 1, 10, 1000).size(), 3u);
-        EXPECT_EQ(db.actionsFrom(9, "A", 1, 2, 1000).size(), 2u);
-        EXPECT_EQ(db.actionsFrom(9, "A", 1, 10, 15).size(), 1u);  // the first always comes
-        EXPECT_TRUE(db.actionsFrom(9, "A", 4, 10, 1000).empty());
-        EXPECT_EQ(db.actionsFrom(9, "A", 5, 10, 1000).size(), 1u);
-    });
+    struct Case {
+        unsigned from;
+        size_t count, bytes, expected;
+    };
+    const Case cases[] = {{1, 10, 1000, 3}, {1, 2, 1000, 2}, {1, 10, 15, 1} /* the first always comes */,
+                          {4, 10, 1000, 0}, {5, 10, 1000, 1}, {6, 10, 1000, 0}};
+    for (const Access a : {Access::Read, Access::Write}) {
+        s->transaction(a, [&](StoreSession& db) {
+            for (const Case& c : cases) {
+                const auto run = db.actionsFrom(id, "A", c.from, c.count, c.bytes);
+                EXPECT_EQ(run.size(), c.expected) << c.from;
+                // the poll's view of the guest: the host's run, and the game
+                std::vector<std::string> polled{"stale"};
+                const auto g = db.gameWithRun(id, "B", c.from, c.count, c.bytes, polled);
+                ASSERT_TRUE(g);
+                EXPECT_EQ(g->hostSid, "A");
+                EXPECT_EQ(polled, run) << c.from;
+            }
+            std::vector<std::string> host;
+            db.gameWithRun(id, "A", 4, 10, 1000, host);
+            EXPECT_EQ(host, std::vector<std::string>{"other sender"});
+            EXPECT_FALSE(db.gameWithRun(id + 1, "A", 1, 10, 1000, host));
+        });
+    }
 }
 
 TEST_P(Store, ANewPlayerNeverTakesAStoredCode) {
