@@ -10,8 +10,9 @@ namespace kvserver {
 
 namespace {
 
-// A tick under load waits this long at most for readers and the writer before it truncates.
-constexpr int kTruncateWaitMs = 1000;
+// A truncation waits this long at most for the writer and for readers of older states (writers
+// wait meanwhile); when they take longer, the next tick tries again.
+constexpr int kTruncateWaitMs = 100;
 // An incomplete fold this many ticks in a row is worth a line in the log.
 constexpr int kIncompleteTicksToReport = 50;
 
