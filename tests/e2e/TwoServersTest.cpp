@@ -49,8 +49,8 @@ protected:
         startBoth();
         toFirstTurn(kSeed);
         kvtest::DuelBot bot(table(), kSeed * 31);
-        // a few turns in, at a quiet point, A's process dies; the side on turn plays on meanwhile
-        playOn(bot, [this] { return turnEnds() >= 3; });
+        // a few turns in, at a quiet point on A's turn, A's process dies; A plays on meanwhile
+        playOn(bot, [this] { return turnEnds() >= 3 && table().sideOnTurn() == a.client.get(); });
         ASSERT_FALSE(a.game().isGameOver);
         EXPECT_EQ(server->kill(SIGKILL), 128 + SIGKILL);
         auto pending = [this] { return !a.sf().actionsToSave.empty(); };
