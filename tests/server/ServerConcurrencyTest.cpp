@@ -24,8 +24,6 @@ namespace {
 using kvtest::Form;
 using nlohmann::json;
 
-std::string sharedFile() { return (kvtest::freshTestDir("kv-shared") / "shared.db").string(); }
-
 struct Seat {
     std::string sId, status, myTurn;
     int64_t gameId = 0;
@@ -48,12 +46,9 @@ void expectWholePairs(const std::vector<Seat>& seats) {
 
 // Two servers in this process, each on a store of its own on one database (as two processes
 // would be), on one hand-moved clock, called from many threads.
-class TwoServersOneDatabase : public kvtest::BackendTest {
+class TwoServersOneDatabase : public kvtest::TestFolder, public kvtest::BackendTest {
 protected:
-    TwoServersOneDatabase() : BackendTest(sharedFile()) {}
-    void TearDown() override {
-        if (!postgres()) std::filesystem::remove_all(std::filesystem::path(database()).parent_path());
-    }
+    TwoServersOneDatabase() : TestFolder("kv-shared"), BackendTest((folder / "shared.db").string()) {}
 
     struct Side {
         explicit Side(TwoServersOneDatabase& t)
@@ -245,24 +240,22 @@ TEST_P(TwoServersOneDatabase, PollsAreAnsweredWhileAnotherProcessWrites) {
 KV_ON_BOTH_BACKENDS(TwoServersOneDatabase);
 
 // Two server processes on one database, over HTTP.
-class TwoServerProcesses : public kvtest::BackendTest {
+class TwoServerProcesses : public kvtest::TestFolder, public kvtest::BackendTest {
 protected:
-    TwoServerProcesses() : BackendTest(sharedFile()) {}
+    TwoServerProcesses() : TestFolder("kv-servers"), BackendTest((folder / "shared.db").string()) {}
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped()) return;
-        dir = postgres() ? kvtest::freshTestDir("kv-servers") : std::filesystem::path(database()).parent_path();
         rt::Config config;
         ASSERT_TRUE(config.loadFile(KV_CONFIG_FILE));
         cipher = CryptoCode::fromConfig(config).server;
         for (auto& s : servers) {
-            s = std::make_unique<kvtest::ServerProcess>(database(), (dir / "server.log").string());
+            s = std::make_unique<kvtest::ServerProcess>(database(), (folder / "server.log").string());
             ASSERT_GT(s->start(), 0) << s->log();
         }
     }
     void TearDown() override {
         for (auto& s : servers) s.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
     }
     json op(int server, const std::string& name, Form f) {
         f["controlNr"] = std::to_string(++controlNr);
@@ -286,7 +279,6 @@ protected:
                    {"sendNotify", "0"}, {"forceHost", "0"}});
     }
 
-    std::filesystem::path dir;
     std::shared_ptr<CryptoCode> cipher;
     std::array<std::unique_ptr<kvtest::ServerProcess>, 2> servers;
     std::atomic<int64_t> controlNr{1'766'000'000'000};

@@ -18,14 +18,9 @@ using kvserver::GameStore;
 using kvserver::PlayerRecord;
 using kvserver::StoreSession;
 
-std::string storeFile() { return (kvtest::freshTestDir("kv-store") / "server.db").string(); }
-
-class Store : public kvtest::BackendTest {
+class Store : public kvtest::TestFolder, public kvtest::BackendTest {
 protected:
-    Store() : BackendTest(storeFile()) {}
-    void TearDown() override {
-        if (!postgres()) std::filesystem::remove_all(std::filesystem::path(database()).parent_path());
-    }
+    Store() : TestFolder("kv-store"), BackendTest((folder / "server.db").string()) {}
     // the liveness stays in memory until the test writes it
     std::unique_ptr<GameStore> open() const {
         kvserver::StoreOptions o;
