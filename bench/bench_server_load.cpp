@@ -5,6 +5,7 @@
 //       [--db FILE|postgresql://...] [--servers N] [--server-cpus 4-5/6-7]
 // --servers starts N processes on the one database, client i talking to process i mod N (so the
 // two sides of a duel are on different ones); --server-cpus pins them, one list per process.
+#include "CpuList.hpp"
 #include "support/InProcessServer.hpp"
 #include "support/ServerProcess.hpp"
 
@@ -51,23 +52,9 @@ double cpuSeconds(pid_t pid) {
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// "4-5,7" as a set of processors
-cpu_set_t cpuSet(const std::string& list) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::stringstream parts(list);
-    for (std::string part; std::getline(parts, part, ',');) {
-        const size_t dash = part.find('-');
-        const int from = std::atoi(part.c_str());
-        const int to = dash == std::string::npos ? from : std::atoi(part.c_str() + dash + 1);
-        for (int c = from; c <= to; ++c) CPU_SET(c, &set);
-    }
-    return set;
-}
-
 // Pins every thread of a running process.
 void pin(pid_t pid, const std::string& list) {
-    const cpu_set_t set = cpuSet(list);
+    const cpu_set_t set = cpuList(list);
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
         sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof set, &set);
 }

@@ -6,6 +6,7 @@
 //   ./build-release/bench_store [--db FILE|postgresql://...] [--duels 2000] [--seconds 10]
 //       [--threads 4] [--cpus 4-5/6-7] [--runs 3]
 // --threads is per server; --cpus gives one processor list per server.
+#include "CpuList.hpp"
 #include "Percentile.hpp"
 #include "support/InProcessServer.hpp"
 
@@ -102,19 +103,6 @@ private:
     std::atomic<int64_t> controlNr_{1'766'000'000'000};
 };
 
-cpu_set_t cpuSet(const std::string& list) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::stringstream parts(list);
-    for (std::string part; std::getline(parts, part, ',');) {
-        const size_t dash = part.find('-');
-        const int from = std::atoi(part.c_str());
-        const int to = dash == std::string::npos ? from : std::atoi(part.c_str() + dash + 1);
-        for (int c = from; c <= to; ++c) CPU_SET(c, &set);
-    }
-    return set;
-}
-
 struct Figures {
     double perSecond = 0, p50 = 0, p99 = 0;
 };
@@ -131,7 +119,7 @@ Figures play(Bench& b, std::vector<std::unique_ptr<Server>>& servers, size_t use
         pool.emplace_back([&, t] {
             const size_t k = t % used;  // the server of this thread
             if (k < cpus.size()) {
-                const cpu_set_t set = cpuSet(cpus[k]);
+                const cpu_set_t set = cpuList(cpus[k]);
                 pthread_setaffinity_np(pthread_self(), sizeof set, &set);
             }
             std::vector<Player*> mine;
