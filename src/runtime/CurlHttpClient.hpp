@@ -32,6 +32,7 @@ public:
     // A GET whose body is bounded by the smaller of `maxBytes` and the client's own bound.
     void get(const std::string& url, size_t maxBytes, Reply reply, Fail fail) override;
     void pump() override;
+    bool busy() const override { return !transfers_.empty() || !refused_.empty(); }
 
     size_t inFlight() const { return transfers_.size(); }
     const Limits& limits() const { return limits_; }

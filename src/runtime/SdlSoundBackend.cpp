@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -55,6 +56,31 @@ private:
     double secs_;
     std::map<long, Amp> amplified_;
 };
+
+// The SDL event posted from the mixer's thread when a channel ends, so that a frame loop waiting
+// for events wakes and delivers the completion. The mixer is the process's own, and so is this.
+std::atomic<Uint32> endedEvent{0};
+
+void onChannelEnded(int) {
+    if (const Uint32 type = endedEvent.load()) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);  // safe from any thread; dropped when no event queue runs
+    }
+}
+
+// The converted samples of a loaded chunk in a buffer of their own size. SDL converts a sound in
+// place in a buffer sized for the worst step of its conversion (up to 16 times the file's data
+// for a mono 22 kHz file played at 44.1 kHz stereo) and keeps that buffer: for long sounds most
+// of the pages are touched and stay resident.
+void shrinkToFit(Mix_Chunk* chunk) {
+    if (!chunk || !chunk->allocated || !chunk->abuf || chunk->alen == 0) return;
+    if (void* tight = SDL_malloc(chunk->alen)) {
+        SDL_memcpy(tight, chunk->abuf, chunk->alen);
+        SDL_free(chunk->abuf);
+        chunk->abuf = static_cast<Uint8*>(tight);
+    }
+}
 
 double sane(double gain) { return std::isfinite(gain) ? std::max(0.0, gain) : 0.0; }
 
@@ -111,11 +137,17 @@ SdlSoundBackend::SdlSoundBackend(FileLoader& files) : files_(files) {
         std::fprintf(stderr, "sound: no sound device (%s); %s\n", why.c_str(),
                      open_ ? "playing silently" : "sounds are off");
     }
-    if (open_) mixChannels_ = Mix_AllocateChannels(kFirstMixChannels);
+    if (open_) {
+        mixChannels_ = Mix_AllocateChannels(kFirstMixChannels);
+        static const Uint32 type = SDL_RegisterEvents(1);
+        if (type != Uint32(-1)) endedEvent.store(type);
+        Mix_ChannelFinished(&onChannelEnded);
+    }
 }
 
 SdlSoundBackend::~SdlSoundBackend() {
     if (!open_) return;
+    Mix_ChannelFinished(nullptr);
     for (auto& [id, p] : playing_) Mix_HaltChannel(p.mixChannel);
     playing_.clear();
     Mix_CloseAudio();
@@ -138,6 +170,7 @@ void SdlSoundBackend::load(const std::string& relPath, Loaded ok, Failed fail) {
                 if (fail) fail("not a sound: " + relPath);
                 return;
             }
+            shrinkToFit(chunk);
             const double secs = static_cast<double>(chunk->alen) / (kRate * kOutChannels * sizeof(int16_t));
             if (ok) ok(std::make_shared<MixSound>(chunk, secs));
         },
@@ -198,8 +231,11 @@ bool SdlSoundBackend::isPlaying(Channel c) const {
     return it != playing_.end() && Mix_Playing(it->second.mixChannel) != 0;
 }
 
+uint32_t SdlSoundBackend::endedEventType() { return endedEvent.load(); }
+
 void SdlSoundBackend::pump() {
-    // Channels are polled here, on the frame loop, rather than reported from the mixer's thread.
+    // Channels are polled here, on the frame loop: the mixer's thread only posts an event that
+    // wakes the loop (completions must run on the one thread).
     std::vector<Channel> ended;
     for (const auto& [id, p] : playing_)
         if (Mix_Playing(p.mixChannel) == 0) ended.push_back(id);

@@ -17,8 +17,9 @@ void softAmplify(const int16_t* in, int16_t* out, size_t count, double gain);
 
 // Sound output on SDL2_mixer: files come through a FileLoader and are decoded by content (WAV,
 // OGG). Completions are found and delivered in pump(), on the frame loop; a stopped channel never
-// completes. Without a sound device it plays to SDL's silent driver (one log line). The mixer is
-// the process's own: keep one backend at a time.
+// completes. When a channel ends the mixer's thread posts an SDL event (endedEventType), so a
+// frame loop asleep in SDL's event wait wakes for it. Without a sound device it plays to SDL's
+// silent driver (one log line). The mixer is the process's own: keep one backend at a time.
 class SdlSoundBackend final : public SoundBackend {
 public:
     explicit SdlSoundBackend(FileLoader& files);
@@ -36,6 +37,8 @@ public:
     void pump() override;
 
     bool hasOutput() const { return open_; }  // false: loads fail, nothing plays
+    // The type of the SDL event posted when a channel ends (0 before any backend opened).
+    static uint32_t endedEventType();
     bool silentDriver() const { return silent_; }
     // The 16-bit samples that play for this sound at this gain (amplified copy above 1).
     std::vector<int16_t> samplesAt(const std::shared_ptr<SoundData>& s, double gain);
