@@ -223,6 +223,10 @@ int main(int argc, char** argv) {
     loop.setWindow(window.get());
     loop.setSound(&sound);
     loop.runPaced(clock, o.warmup);  // the first frames, whole, and the pictures they load
+    // A still state is measured once its sounds (the home music, say) have played out and the
+    // sound device has been closed, as a player would find it a minute later.
+    const bool still = o.state == "home" || o.state == "gave-up" || o.state == "result";
+    for (int i = 0; still && i < 90 && !sound.devicePaused(); ++i) loop.runPaced(clock, 1.0);
     if (o.minimised) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -242,12 +246,14 @@ int main(int argc, char** argv) {
     const double x = processCpu(o.xserver) - x0;
 
     std::printf("state=%s%s seconds=%.1f output=%s cpu=%.2f%% loop-cpu=%.2f%% wakeups=%.1f/s loop-wakeups=%.1f/s "
-                "frames=%ld drawn=%llu rss=%.1fMB xserver-cpu=%.2f%%\n",
+                "frames=%ld drawn=%llu rss=%.1fMB xserver-cpu=%.2f%% sound-device=%s\n",
                 o.state.c_str(), o.minimised ? "-minimised" : "", t,
                 window->output() == rt::SdlWindow::Output::Surface ? "surface" : "renderer", 100.0 * cpu / t,
                 100.0 * loopCpu / t, double(sw) / t, double(loopSw) / t, loop.framesRun() - frames0,
                 static_cast<unsigned long long>(scene->stage().framesDrawn() - drawn0), statusKb("VmRSS:") / 1024.0,
-                o.xserver ? 100.0 * x / t : 0.0);
+                o.xserver ? 100.0 * x / t : 0.0, sound.devicePaused() ? "closed" : "open");
+    if (std::getenv("KV_BENCH_AREA"))
+        for (const rt::Rect& r : scene->stage().lastDrawnArea()) std::printf("area %g %g %g %g\n", r.x, r.y, r.w, r.h);
     window.reset();
     scene.reset();
     return 0;

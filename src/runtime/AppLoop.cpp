@@ -125,7 +125,11 @@ void AppLoop::runFrames(double maxSeconds) {
         double wake = onGrid;
         // Nothing wakes a plain sleep early: without a window (or a waiter) frames keep the rate.
         const bool canWake = window_ || waiter_.waitForEvent;
-        if (canWake && !framesDue()) wake = std::max(onGrid, nextDue());
+        if (canWake && !framesDue()) {
+            double due = nextDue();
+            if (sound_) due = std::min(due, t + sound_->secondsToNextPump());
+            wake = std::max(onGrid, due);
+        }
         sleepUntil(std::min(wake, end), onGrid);
     }
 }
