@@ -7,6 +7,8 @@
 //
 //   bench_window STATE [--seconds S] [--warmup S] [--size WxH] [--platform win|and] [--xserver PID]
 //                [--minimised]
+//   bench_window --prepare DIR   (a player's data folder that has accepted the first-run warning,
+//                                 for the real app in bench/window_cost.sh)
 //   STATE: intro (the home screen's intro), home (the menu at rest), battle-turn (an own turn
 //          where only the timer moves), gave-up (the opponent's give-up dialog over the stopped
 //          battle), result (a finished result screen)
@@ -197,6 +199,12 @@ bool parse(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--prepare") {
+        kvtest::ClientSetup s;
+        s.dataDir = argv[2];
+        kvtest::TestClient(s).seedAcceptedWarning();
+        return 0;
+    }
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
