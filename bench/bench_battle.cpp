@@ -2,7 +2,8 @@
 // by pieces of both sides, seven cards in the hand, seven card backs, the widgets and the running
 // turn timer. Drawn whole, and as the game draws it (a frame of time passing with the timer and a
 // hand card's tween running), at the design size (768 x 1024) and at the window the app places on a
-// 1080-pixel desktop (714 x 952); the argument is the window height.
+// 1080-pixel desktop (714 x 952); the argument is the window height. The BM_BattleWindow* ones send
+// the frame to a window as well (on SDL's dummy video driver).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "WindowFrame.hpp"
 #include "battle/FullBoard.hpp"
 
 #include "core/McExtImg.hpp"
@@ -140,6 +142,62 @@ BENCHMARK(BM_BattleFrameTimerAndCardTween)
     ->Repetitions(5)
     ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
+
+// BM_BattleFrameTimerAndCardTween drawn and sent to a window (the second argument: 0 its own
+// surface, 1 SDL's software renderer), on SDL's dummy video driver; "sent": the mean share sent.
+void BM_BattleWindowFrameTimerAndCardTween(benchmark::State& state) {
+    FullBattle fb;
+    if (!placeWindow(state, fb)) return;
+    rt::Stage& stage = fb.b.client.stage;
+    rt::Scheduler& sched = fb.b.client.sched;
+    benchwindow::WindowFrame w(stage, state.range(1));
+    if (!w) return state.SkipWithError("no window on the dummy video driver");
+    McCard& card = *fb.b.game().handCards().front();
+    const double restY = card.y();
+    bool up = true;
+    double sent = 0;
+    for (auto _ : state) {
+        if (!sched.isTweening(&card)) {
+            rt::tweenOf(sched, card, 0.4).y(up ? restY - 40 : restY).ease(rt::Ease::QuadInOut);
+            up = !up;
+        }
+        fb.b.advance(1.0 / 40.0);
+        sent += w.present();
+    }
+    benchwindow::report(state, sent, state.range(1));
+}
+BENCHMARK(BM_BattleWindowFrameTimerAndCardTween)
+    ->ArgsProduct({{1024, 952}, {benchwindow::kSurface, benchwindow::kRenderer}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ComputeStatistics("p90", p90)
+    ->ReportAggregatesOnly(true);
+
+// The whole board drawn anew and sent (a resize or the first frame).
+void BM_BattleWindowFrameWhole(benchmark::State& state) {
+    FullBattle fb;
+    if (!placeWindow(state, fb)) return;
+    rt::Stage& stage = fb.b.client.stage;
+    benchwindow::WindowFrame w(stage, state.range(1));
+    if (!w) return state.SkipWithError("no window on the dummy video driver");
+    double sent = 0;
+    for (auto _ : state) {
+        stage.markDirty();
+        sent += w.present();
+    }
+    benchwindow::report(state, sent, state.range(1));
+}
+BENCHMARK(BM_BattleWindowFrameWhole)
+    ->ArgsProduct({{1024, 952}, {benchwindow::kSurface, benchwindow::kRenderer}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ComputeStatistics("p90", p90)
+    ->ReportAggregatesOnly(true);
+
+using benchwindow::BM_FullFrameMemcpy;
+BENCHMARK(BM_FullFrameMemcpy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 BENCHMARK_MAIN();

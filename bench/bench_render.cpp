@@ -1,6 +1,9 @@
 // Frame costs of a battle-sized scene, beside a plain full-frame memory copy. Each frame benchmark
 // runs at the design size (768 x 1024, scale 1) and at the window the app places on a 1080-pixel
-// desktop (714 x 952: desktop height - 128, scaled to fit); the argument is the window height.
+// desktop (714 x 952: desktop height - 128, scaled to fit); the argument is the window height. The
+// BM_Window* ones send the frame to a window as well (on SDL's dummy video driver).
+#include "WindowFrame.hpp"
+
 #include "runtime/Bitmap.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/Stage.hpp"
@@ -84,6 +87,12 @@ struct BattleScene {
         }
         stage.renderIfNeeded(frame);  // text pictures made once
     }
+    // Every piece and card a little elsewhere, at step `t`.
+    void moveAll(double t) {
+        for (size_t i = 0; i < pieces.size(); ++i)
+            pieces[i]->setPosition(40 + (i % 4) * 170 + 10 * std::sin(t + i), 200 + (i / 4) * 160 + 7 * std::cos(t + i));
+        for (size_t i = 0; i < cards.size(); ++i) cards[i]->setY(850 + 5 * std::sin(t * 1.3 + i));
+    }
 };
 
 void BM_FrameBitmapsMove(benchmark::State& state) {
@@ -91,9 +100,7 @@ void BM_FrameBitmapsMove(benchmark::State& state) {
     double t = 0;
     for (auto _ : state) {
         t += 0.37;
-        for (size_t i = 0; i < s.pieces.size(); ++i)
-            s.pieces[i]->setPosition(40 + (i % 4) * 170 + 10 * std::sin(t + i), 200 + (i / 4) * 160 + 7 * std::cos(t + i));
-        for (size_t i = 0; i < s.cards.size(); ++i) s.cards[i]->setY(850 + 5 * std::sin(t * 1.3 + i));
+        s.moveAll(t);
         benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
     }
 }
@@ -116,13 +123,43 @@ void BM_FrameUnchanged(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
 }
 
-void BM_FullFrameMemcpy(benchmark::State& state) {
-    std::vector<unsigned char> a(768 * 1024 * 4, 7), b(768 * 1024 * 4);
+using benchwindow::BM_FullFrameMemcpy;
+
+// Frames drawn and sent to a window (the second argument: 0 its own surface, 1 SDL's software
+// renderer) while `change` moves the scene at each step; "sent": the mean share of the window sent.
+template <class Change>
+void windowFrames(benchmark::State& state, Change change) {
+    BattleScene s(static_cast<int>(state.range(0)));
+    benchwindow::WindowFrame w(s.stage, state.range(1));
+    if (!w) return state.SkipWithError("no window on the dummy video driver");
+    double t = 0, sent = 0;
     for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
+        t += 0.37;
+        change(s, t);
+        sent += w.present();
     }
+    benchwindow::report(state, sent, state.range(1));
+}
+
+// The moving frame of BM_FrameBitmapsMove, sent.
+void BM_WindowFrameBitmapsMove(benchmark::State& state) {
+    windowFrames(state, [](BattleScene& s, double t) { s.moveAll(t); });
+}
+
+// One piece moving by a few pixels, sent: the cost follows the small area.
+void BM_WindowFrameOnePiece(benchmark::State& state) {
+    windowFrames(state, [](BattleScene& s, double t) {
+        s.pieces[5]->setPosition(210 + 6 * std::sin(t), 360 + 4 * std::cos(t));
+    });
+}
+
+// The whole last frame sent again without drawing (an expose): the cost of sending alone.
+void BM_WindowSendWhole(benchmark::State& state) {
+    BattleScene s(static_cast<int>(state.range(0)));
+    benchwindow::WindowFrame w(s.stage, state.range(1));
+    if (!w) return state.SkipWithError("no window on the dummy video driver");
+    for (auto _ : state) w.resend();
+    benchwindow::report(state, double(state.iterations()), state.range(1));
 }
 
 void BM_TextRelayoutAndDraw(benchmark::State& state) {
@@ -141,5 +178,14 @@ BENCHMARK(BM_FramePiecesRotateAndScale)->Arg(1024)->Arg(952)->Unit(benchmark::kM
 BENCHMARK(BM_TextRelayoutAndDraw)->Arg(1024)->Arg(952)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameUnchanged)->Arg(1024)->Arg(952)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FullFrameMemcpy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WindowFrameBitmapsMove)
+    ->ArgsProduct({{1024, 952}, {benchwindow::kSurface, benchwindow::kRenderer}})
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WindowFrameOnePiece)
+    ->ArgsProduct({{1024, 952}, {benchwindow::kSurface, benchwindow::kRenderer}})
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WindowSendWhole)
+    ->ArgsProduct({{1024, 952}, {benchwindow::kSurface, benchwindow::kRenderer}})
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

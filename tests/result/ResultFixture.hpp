@@ -34,6 +34,7 @@ struct ResultSetup {
     unsigned lng = 2;
     bool realPictures = false;
     int screenWidth = 768, screenHeight = 1024;
+    rt::SoundBackend* sound = nullptr;  // the recording stand-in unless given
 };
 
 class ResultClient {
@@ -67,6 +68,7 @@ public:
         c.osLanguage = rs.lng == 1 ? "pl" : "en";
         c.screenWidth = rs.screenWidth;
         c.screenHeight = rs.screenHeight;
+        c.sound = rs.sound;
         return c;
     }
 

@@ -46,6 +46,8 @@ struct ClientSetup {
     bool answerBootstrap = true;
     // a real HTTP client instead of the stand-in (the test pumps it)
     rt::HttpClient* http = nullptr;
+    // a real sound backend instead of the recording stand-in
+    rt::SoundBackend* sound = nullptr;
 };
 
 class TestClient {
@@ -102,7 +104,7 @@ public:
         e.files = &files;
         e.pictures = setup_.manualPictures ? static_cast<rt::PictureLoader*>(&testPictures)
                                            : static_cast<rt::PictureLoader*>(&filePictures);
-        e.sound = &sound;
+        e.sound = setup_.sound ? setup_.sound : static_cast<rt::SoundBackend*>(&sound);
         e.http = setup_.http ? setup_.http : static_cast<rt::HttpClient*>(&http);
         e.config = &config;
         e.platformText = setup_.platform;
