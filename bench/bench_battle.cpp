@@ -1,8 +1,9 @@
 // Frame cost of the real battle screen in play: the generated background, all sixteen fields taken
 // by pieces of both sides, seven cards in the hand, seven card backs, the widgets and the running
 // turn timer. Drawn whole, and as the game draws it (a frame of time passing with the timer and a
-// hand card's tween running), at the design size (768 x 1024) and at the window the app places on a
-// 1080-pixel desktop (714 x 952); the argument is the window height.
+// hand card's tween, one piece's move or an attack running), at the design size (768 x 1024) and at
+// the window the app places on a 1080-pixel desktop (714 x 952); the argument is the window height.
+// "copies" is each frame's time as a multiple of a 768 x 1024 x 4 frame copy measured just before.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "runtime/BitmapData.hpp"
 #include "runtime/NodeTween.hpp"
 
+#include "FrameCopy.hpp"
+
 #include <cmath>
 
 namespace {
@@ -27,12 +30,7 @@ namespace {
 using FullBattle = kvtest::FullBoard;
 
 // The 90th percentile of the repetitions, reported beside the median.
-double p90(const std::vector<double>& v) {
-    if (v.empty()) return 0;
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[std::min(s.size() - 1, static_cast<size_t>(0.9 * double(s.size() - 1) + 0.5))];
-}
+double p90(const std::vector<double>& v) { return percentile(v, 0.9); }
 
 bool placeWindow(benchmark::State& state, FullBattle& fb) {
     const int h = static_cast<int>(state.range(0));
@@ -45,6 +43,7 @@ bool placeWindow(benchmark::State& state, FullBattle& fb) {
 }
 
 void BM_BattleFrameFullBoardAndHand(benchmark::State& state) {
+    const double copy = framecopy::measureMs();
     FullBattle fb;
     if (!placeWindow(state, fb)) return;
     rt::Stage& stage = fb.b.client.stage;
@@ -54,6 +53,7 @@ void BM_BattleFrameFullBoardAndHand(benchmark::State& state) {
         stage.renderIfNeeded(target);
         benchmark::ClobberMemory();
     }
+    framecopy::reportCopies(state, copy);
 }
 BENCHMARK(BM_BattleFrameFullBoardAndHand)
     ->Arg(1024)
@@ -69,6 +69,7 @@ BENCHMARK(BM_BattleFrameFullBoardAndHand)
 // ("area": the mean share of the window drawn). A new attack starts whenever the last one has
 // ended, so every frame has one running.
 void BM_BattleFrameWithFight(benchmark::State& state) {
+    const double copy = framecopy::measureMs();
     FullBattle fb;
     if (!placeWindow(state, fb)) return;
     rt::Stage& stage = fb.b.client.stage;
@@ -96,6 +97,7 @@ void BM_BattleFrameWithFight(benchmark::State& state) {
             for (const rt::Rect& r : stage.lastDrawnArea()) area += r.w * r.h / window;
         benchmark::ClobberMemory();
     }
+    framecopy::reportCopies(state, copy);
     state.counters["fights"] = fights;
     state.counters["area"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
 }
@@ -108,9 +110,52 @@ BENCHMARK(BM_BattleFrameWithFight)
     ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
 
+// One 1/40 s frame of play while one piece moves: the clock moves (the turn timer runs), the own
+// piece on field 9 glides to the side and back without end, and the frame is drawn as far as it
+// changed ("area": the mean share of the window drawn).
+void BM_BattleFrameOnePieceMoves(benchmark::State& state) {
+    const double copy = framecopy::measureMs();
+    FullBattle fb;
+    if (!placeWindow(state, fb)) return;
+    rt::Stage& stage = fb.b.client.stage;
+    rt::Scheduler& sched = fb.b.client.sched;
+    McMini* piece = fb.b.game().fields_array[9]->mini_mc.get();
+    if (!piece) {
+        state.SkipWithError("no piece on field 9");
+        return;
+    }
+    const double restX = piece->x();
+    bool out = true;
+    rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
+    stage.renderIfNeeded(target);
+    double area = 0;
+    const double window = double(stage.windowWidth()) * stage.windowHeight();
+    for (auto _ : state) {
+        if (!sched.isTweening(piece)) {
+            rt::tweenOf(sched, *piece, 0.5).x(out ? restX + 75 : restX).ease(rt::Ease::QuadInOut);
+            out = !out;
+        }
+        fb.b.advance(1.0 / 40.0);
+        if (stage.renderIfNeeded(target))
+            for (const rt::Rect& r : stage.lastDrawnArea()) area += r.w * r.h / window;
+        benchmark::ClobberMemory();
+    }
+    framecopy::reportCopies(state, copy);
+    state.counters["area"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BattleFrameOnePieceMoves)
+    ->Arg(1024)
+    ->Arg(952)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ComputeStatistics("p90", p90)
+    ->ReportAggregatesOnly(true);
+
 // One 1/40 s frame of play: the clock moves (the turn timer runs), a hand card rises and sinks
 // without end, and the frame is drawn as far as it changed.
 void BM_BattleFrameTimerAndCardTween(benchmark::State& state) {
+    const double copy = framecopy::measureMs();
     FullBattle fb;
     if (!placeWindow(state, fb)) return;
     rt::Stage& stage = fb.b.client.stage;
@@ -130,6 +175,7 @@ void BM_BattleFrameTimerAndCardTween(benchmark::State& state) {
         drawn += stage.renderIfNeeded(target);
         benchmark::ClobberMemory();
     }
+    framecopy::reportCopies(state, copy);
     state.counters["drawn"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BattleFrameTimerAndCardTween)
@@ -140,6 +186,9 @@ BENCHMARK(BM_BattleFrameTimerAndCardTween)
     ->Repetitions(5)
     ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
+
+void BM_FullFrameMemcpy(benchmark::State& state) { framecopy::BM_FullFrameMemcpy(state); }
+BENCHMARK(BM_FullFrameMemcpy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -1,10 +1,13 @@
 // Frame costs of a battle-sized scene, beside a plain full-frame memory copy. Each frame benchmark
 // runs at the design size (768 x 1024, scale 1) and at the window the app places on a 1080-pixel
 // desktop (714 x 952: desktop height - 128, scaled to fit); the argument is the window height.
+// "copies" is each frame's time as a multiple of a 768 x 1024 x 4 frame copy measured just before.
 #include "runtime/Bitmap.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/TextField.hpp"
+
+#include "FrameCopy.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -87,6 +90,7 @@ struct BattleScene {
 };
 
 void BM_FrameBitmapsMove(benchmark::State& state) {
+    const double copy = framecopy::measureMs();
     BattleScene s(static_cast<int>(state.range(0)));
     double t = 0;
     for (auto _ : state) {
@@ -96,9 +100,11 @@ void BM_FrameBitmapsMove(benchmark::State& state) {
         for (size_t i = 0; i < s.cards.size(); ++i) s.cards[i]->setY(850 + 5 * std::sin(t * 1.3 + i));
         benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
     }
+    framecopy::reportCopies(state, copy);
 }
 
 void BM_FramePiecesRotateAndScale(benchmark::State& state) {
+    const double copy = framecopy::measureMs();
     BattleScene s(static_cast<int>(state.range(0)));
     double t = 0;
     for (auto _ : state) {
@@ -109,6 +115,20 @@ void BM_FramePiecesRotateAndScale(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
     }
+    framecopy::reportCopies(state, copy);
+}
+
+// One piece of the sixteen glides between two places, the rest stands still.
+void BM_FrameOnePieceMoves(benchmark::State& state) {
+    const double copy = framecopy::measureMs();
+    BattleScene s(static_cast<int>(state.range(0)));
+    double t = 0;
+    for (auto _ : state) {
+        t += 0.37;
+        s.pieces[5]->setPosition(40 + 170 + 30 * std::sin(t), 200 + 160 + 20 * std::cos(t));
+        benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
+    }
+    framecopy::reportCopies(state, copy);
 }
 
 void BM_FrameUnchanged(benchmark::State& state) {
@@ -116,27 +136,23 @@ void BM_FrameUnchanged(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
 }
 
-void BM_FullFrameMemcpy(benchmark::State& state) {
-    std::vector<unsigned char> a(768 * 1024 * 4, 7), b(768 * 1024 * 4);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-}
+void BM_FullFrameMemcpy(benchmark::State& state) { framecopy::BM_FullFrameMemcpy(state); }
 
 void BM_TextRelayoutAndDraw(benchmark::State& state) {
+    const double copy = framecopy::measureMs();
     BattleScene s(static_cast<int>(state.range(0)));
     int n = 0;
     for (auto _ : state) {
         s.texts[0]->setText("Morale " + std::to_string(n++));
         benchmark::DoNotOptimize(s.stage.renderIfNeeded(s.frame));
     }
+    framecopy::reportCopies(state, copy);
 }
 
 }  // namespace
 
 BENCHMARK(BM_FrameBitmapsMove)->Arg(1024)->Arg(952)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameOnePieceMoves)->Arg(1024)->Arg(952)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FramePiecesRotateAndScale)->Arg(1024)->Arg(952)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TextRelayoutAndDraw)->Arg(1024)->Arg(952)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameUnchanged)->Arg(1024)->Arg(952)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

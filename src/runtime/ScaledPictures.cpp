@@ -39,8 +39,8 @@ ScaledPictures::Pixels::~Pixels() {
 
 size_t ScaledPictures::kept() const {
     size_t n = 0;
-    for (const auto& [src, list] : bySource_)
-        for (const Entry& e : list) n += e.pixels != nullptr;
+    for (const auto& [src, of] : bySource_)
+        for (const Entry& e : of.list) n += e.pixels != nullptr;
     return n;
 }
 
@@ -56,6 +56,7 @@ void ScaledPictures::clear() {
 }
 
 void ScaledPictures::startFrame(int width, int height, bool lowQuality) {
+    ++frame_;
     if (width != frameW_ || height != frameH_ || lowQuality != frameLow_) {
         clear();
         frameW_ = width;
@@ -64,7 +65,7 @@ void ScaledPictures::startFrame(int width, int height, bool lowQuality) {
         return;
     }
     for (auto it = bySource_.begin(); it != bySource_.end();) {
-        Entries& list = it->second;
+        std::vector<Entry>& list = it->second.list;
         std::erase_if(list, [this](Entry& e) {
             if (!e.owner.expired()) return false;
             forget(e);
@@ -83,7 +84,8 @@ bool ScaledPictures::draw(cairo_t* cr, const Source& s, double alpha, const std:
     cairo_get_matrix(cr, &cm);
     const double m[6] = {cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
 
-    Entries& list = bySource_[s.owner.get()];
+    Entries& of = bySource_[s.owner.get()];
+    std::vector<Entry>& list = of.list;
     // Pictures of an owner gone (whose address now serves another) or of pixels since changed
     // show nothing that is still true.
     std::erase_if(list, [&](Entry& e) {
@@ -96,6 +98,10 @@ bool ScaledPictures::draw(cairo_t* cr, const Source& s, double alpha, const std:
     };
     auto it = std::find_if(list.begin(), list.end(), same);
     ++tick_;
+    if (of.lastFrame != frame_) {
+        of.frameBefore = of.lastFrame;
+        of.lastFrame = frame_;
+    }
     if (it == list.end()) {
         if (list.size() >= kPerSource) {
             auto victim = std::min_element(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
@@ -113,14 +119,21 @@ bool ScaledPictures::draw(cairo_t* cr, const Source& s, double alpha, const std:
         e.targetW = tw;
         e.targetH = th;
         e.lastUse = tick_;
+        e.frameSeen = frame_;
         list.push_back(std::move(e));
         return false;  // seen once: drawn as it is
     }
     Entry& e = *it;
     e.lastUse = tick_;
     if (e.unkeepable) return false;
+    if (e.frameSeen != frame_) {
+        // Not drawn here by the last frame that drew the source: on the move, though it passes
+        // here again. (A part frame may draw it more than once, once for each of its rectangles.)
+        e.stays = e.frameSeen == of.frameBefore;
+        e.frameSeen = frame_;
+    }
     if (!e.built) {
-        if (!build(cr, e, s, paint)) return false;
+        if (!e.stays || !build(cr, e, s, paint)) return false;
         evictFor(&e);
     }
     if (!e.pixels) return true;  // nothing of it lies inside the surface
@@ -197,8 +210,8 @@ bool ScaledPictures::build(cairo_t* cr, Entry& e, const Source& s, const std::fu
 void ScaledPictures::evictFor(const Entry* keep) {
     while (bytes_ > budget_) {
         Entry* oldest = nullptr;
-        for (auto& [src, list] : bySource_)
-            for (Entry& e : list)
+        for (auto& [src, of] : bySource_)
+            for (Entry& e : of.list)
                 if (&e != keep && e.pixels && (!oldest || e.lastUse < oldest->lastUse)) oldest = &e;
         if (!oldest) return;
         // Its transform is remembered: drawn there again, it is kept again.

@@ -14,10 +14,11 @@ namespace rt {
 
 // Pictures resampled at the transform they are drawn with (scale, turn and place within a pixel)
 // and kept, so that a scaled picture standing still is copied on whole pixels instead of filtered
-// again on every frame. A picture is kept from its second draw with one transform: one on the move
-// (a new place within a pixel every frame) is drawn as it is. Kept pixels go when their source is
-// gone or its pixels changed, when frames are drawn at another size or quality, and the least
-// recently used ones when all of them hold more than the budget.
+// again on every frame. A picture is kept when the frame that last drew its source drew it with
+// the same transform: one on the move (a new place every frame, even one it passes again and
+// again) is drawn as it is. Kept pixels go when their source is gone or its pixels changed, when
+// frames are drawn at another size or quality, and the least recently used ones when all of them
+// hold more than the budget.
 class ScaledPictures {
 public:
     static constexpr size_t kDefaultBudget = size_t{24} << 20;
@@ -71,8 +72,14 @@ private:
         bool unkeepable = false;         // too large: always drawn as it is
         size_t size = 0;
         uint64_t lastUse = 0;
+        uint64_t frameSeen = 0;  // the frame it was last drawn in
+        bool stays = false;      // drawn in the frame before that which drew its source
     };
-    using Entries = std::vector<Entry>;
+    // The pictures of one source, and the last two frames that drew it.
+    struct Entries {
+        std::vector<Entry> list;
+        uint64_t lastFrame = 0, frameBefore = 0;
+    };
     bool build(cairo_t* cr, Entry& e, const Source& s, const std::function<void(cairo_t*)>& paint);
     void evictFor(const Entry* keep);
     void forget(Entry& e);
@@ -80,6 +87,7 @@ private:
     size_t budget_;
     size_t bytes_ = 0;
     uint64_t tick_ = 0;
+    uint64_t frame_ = 0;
     int frameW_ = -1, frameH_ = -1;
     bool frameLow_ = false;
     std::unordered_map<const void*, Entries> bySource_;

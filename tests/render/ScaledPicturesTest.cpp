@@ -149,6 +149,11 @@ TEST(ScaledPictures, APictureOnTheMoveIsDrawnAsItIsAndKeptOnceItStops) {
         s.frame();
         EXPECT_LE(s.stage.scaledPictures().bytes(), bytes) << "frame " << i << ": a place passed through is not kept";
     }
+    for (int i = 1; i <= 10; ++i) {
+        s.picture->setX(i % 2 ? 90.1 : 93.6);  // to and fro: each place comes again, never two frames running
+        s.frame();
+        EXPECT_LE(s.stage.scaledPictures().bytes(), bytes) << "to and fro " << i;
+    }
     expectLooksSampledAnew(s.stage, s.window, "moving");
     s.frame();
     EXPECT_EQ(s.stage.scaledPictures().kept(), still + 1) << "kept where it stopped (and where it started)";
@@ -204,13 +209,17 @@ TEST(ScaledPictures, TellSourcesApartByTheirOwnerNotTheirAddress) {
     static int slot = 0;  // the one address both owners name
     auto firstOwner = std::make_shared<int>(1);
     std::shared_ptr<const void> first(firstOwner, &slot);
+    kept.startFrame(100, 100, false);
     EXPECT_FALSE(kept.draw(cr, {first, 0, 0, {0, 0, 100, 100}}, 1.0, paint));
-    EXPECT_TRUE(kept.draw(cr, {first, 0, 0, {0, 0, 100, 100}}, 1.0, paint));
+    EXPECT_FALSE(kept.draw(cr, {first, 0, 0, {0, 0, 100, 100}}, 1.0, paint)) << "twice in one frame";
+    kept.startFrame(100, 100, false);
+    EXPECT_TRUE(kept.draw(cr, {first, 0, 0, {0, 0, 100, 100}}, 1.0, paint)) << "in the next frame";
     EXPECT_EQ(kept.kept(), 1u);
     first.reset();
     firstOwner.reset();
     auto secondOwner = std::make_shared<int>(2);
     const std::shared_ptr<const void> second(secondOwner, &slot);
+    kept.startFrame(100, 100, false);
     EXPECT_FALSE(kept.draw(cr, {second, 0, 0, {0, 0, 100, 100}}, 1.0, paint)) << "seen for the first time";
     EXPECT_EQ(kept.kept(), 0u);
     EXPECT_EQ(kept.bytes(), 0u);
@@ -232,18 +241,22 @@ TEST(ScaledPictures, HoldNoMoreThanTheirBudgetKeepingTheLatest) {
     for (int i = 0; i < 12; ++i) {
         owners.push_back(std::make_shared<int>(i));
         const ScaledPictures::Source src{owners.back(), 0, 0, {0, 0, 150, 150}};
+        kept.startFrame(300, 300, false);
         kept.draw(cr, src, 1.0, paint);
+        kept.startFrame(300, 300, false);
         EXPECT_TRUE(kept.draw(cr, src, 1.0, paint)) << i;
         EXPECT_LE(kept.bytes(), kBudget) << i;
     }
     EXPECT_GT(kept.kept(), 1u);
     // the latest one is still there: drawn again, it is copied at once
+    kept.startFrame(300, 300, false);
     EXPECT_TRUE(kept.draw(cr, {owners.back(), 0, 0, {0, 0, 150, 150}}, 1.0, paint));
     // one larger than half the budget is never kept
     auto big = std::make_shared<int>(99);
     cairo_scale(cr, 1 / 0.9, 1 / 0.9);
     const ScaledPictures::Source large{big, 0, 0, {0, 0, 299.5, 299.5}};
     EXPECT_FALSE(kept.draw(cr, large, 1.0, paint));
+    kept.startFrame(300, 300, false);
     EXPECT_FALSE(kept.draw(cr, large, 1.0, paint));
     EXPECT_LE(kept.bytes(), kBudget);
     cairo_destroy(cr);
