@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 #include <memory>
 #include <string>
@@ -64,42 +65,61 @@ BENCHMARK(BM_BattleFrameFullBoardAndHand)
     ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
 
-// One frame of the full board while an attack runs: the clock moves 1/40 s, the tweens of the lunge,
-// the recoil, the hit marker and the redraws step, and the frame is drawn as far as it changed
-// ("area": the mean share of the window drawn). A new attack starts whenever the last one has
-// ended, so every frame has one running.
+// Frames of 1/40 s of play, each drawn as far as it changed, with `before` run ahead of each one:
+// the clock moves (the turn timer runs) and the frame is drawn. Reports "copies", "area" (the mean
+// share of the window drawn) and "drawn" (the share of frames that drew anything).
+void partFrames(benchmark::State& state, FullBattle& fb, double copy, const std::function<void()>& before) {
+    rt::Stage& stage = fb.b.client.stage;
+    rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
+    stage.renderIfNeeded(target);
+    double area = 0;
+    int drawn = 0;
+    const double window = double(stage.windowWidth()) * stage.windowHeight();
+    for (auto _ : state) {
+        before();
+        fb.b.advance(1.0 / 40);
+        if (stage.renderIfNeeded(target)) {
+            ++drawn;
+            for (const rt::Rect& r : stage.lastDrawnArea()) area += r.w * r.h / window;
+        }
+        benchmark::ClobberMemory();
+    }
+    framecopy::reportCopies(state, copy);
+    state.counters["area"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
+    state.counters["drawn"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
+}
+
+// Starts `tween` on `node` whenever the last one has ended, `out` telling which way it goes.
+std::function<void()> toAndFro(rt::Scheduler& sched, rt::DisplayObject& node,
+                               std::function<void(rt::DisplayObject&, bool out)> tween) {
+    return [&sched, &node, tween = std::move(tween), out = true]() mutable {
+        if (sched.isTweening(&node)) return;
+        tween(node, out);
+        out = !out;
+    };
+}
+
+// The full board while an attack runs: the tweens of the lunge, the recoil, the hit marker and the
+// redraws step. A new attack starts whenever the last one has ended, so every frame has one running.
 void BM_BattleFrameWithFight(benchmark::State& state) {
     const double copy = framecopy::measureMs();
     FullBattle fb;
     if (!placeWindow(state, fb)) return;
-    rt::Stage& stage = fb.b.client.stage;
-    rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
     unsigned fights = 0;
-    auto startFight = [&] {
-        if (!fb.startFight()) return false;
-        ++fights;
-        return true;
-    };
-    if (!startFight()) {
+    if (!fb.startFight()) {
         state.SkipWithError("no pieces to fight");
         return;
     }
-    double sinceStart = 0, area = 0;
-    const double window = double(stage.windowWidth()) * stage.windowHeight();
-    for (auto _ : state) {
-        if (sinceStart >= 1.0) {
-            startFight();
+    ++fights;
+    double sinceStart = 0;
+    partFrames(state, fb, copy, [&] {
+        if (sinceStart >= 1.0 && fb.startFight()) {
+            ++fights;
             sinceStart = 0;
         }
-        fb.b.advance(1.0 / 40);
         sinceStart += 1.0 / 40;
-        if (stage.renderIfNeeded(target))
-            for (const rt::Rect& r : stage.lastDrawnArea()) area += r.w * r.h / window;
-        benchmark::ClobberMemory();
-    }
-    framecopy::reportCopies(state, copy);
+    });
     state.counters["fights"] = fights;
-    state.counters["area"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BattleFrameWithFight)
     ->Arg(1024)
@@ -110,38 +130,21 @@ BENCHMARK(BM_BattleFrameWithFight)
     ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
 
-// One 1/40 s frame of play while one piece moves: the clock moves (the turn timer runs), the own
-// piece on field 9 glides to the side and back without end, and the frame is drawn as far as it
-// changed ("area": the mean share of the window drawn).
+// The own piece on field 9 glides to the side and back without end.
 void BM_BattleFrameOnePieceMoves(benchmark::State& state) {
     const double copy = framecopy::measureMs();
     FullBattle fb;
     if (!placeWindow(state, fb)) return;
-    rt::Stage& stage = fb.b.client.stage;
-    rt::Scheduler& sched = fb.b.client.sched;
     McMini* piece = fb.b.game().fields_array[9]->mini_mc.get();
     if (!piece) {
         state.SkipWithError("no piece on field 9");
         return;
     }
+    rt::Scheduler& sched = fb.b.client.sched;
     const double restX = piece->x();
-    bool out = true;
-    rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
-    stage.renderIfNeeded(target);
-    double area = 0;
-    const double window = double(stage.windowWidth()) * stage.windowHeight();
-    for (auto _ : state) {
-        if (!sched.isTweening(piece)) {
-            rt::tweenOf(sched, *piece, 0.5).x(out ? restX + 75 : restX).ease(rt::Ease::QuadInOut);
-            out = !out;
-        }
-        fb.b.advance(1.0 / 40.0);
-        if (stage.renderIfNeeded(target))
-            for (const rt::Rect& r : stage.lastDrawnArea()) area += r.w * r.h / window;
-        benchmark::ClobberMemory();
-    }
-    framecopy::reportCopies(state, copy);
-    state.counters["area"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
+    partFrames(state, fb, copy, toAndFro(sched, *piece, [&sched, restX](rt::DisplayObject& n, bool out) {
+                   rt::tweenOf(sched, n, 0.5).x(out ? restX + 75 : restX).ease(rt::Ease::QuadInOut);
+               }));
 }
 BENCHMARK(BM_BattleFrameOnePieceMoves)
     ->Arg(1024)
@@ -152,31 +155,17 @@ BENCHMARK(BM_BattleFrameOnePieceMoves)
     ->ComputeStatistics("p90", p90)
     ->ReportAggregatesOnly(true);
 
-// One 1/40 s frame of play: the clock moves (the turn timer runs), a hand card rises and sinks
-// without end, and the frame is drawn as far as it changed.
+// A hand card rises and sinks without end.
 void BM_BattleFrameTimerAndCardTween(benchmark::State& state) {
     const double copy = framecopy::measureMs();
     FullBattle fb;
     if (!placeWindow(state, fb)) return;
-    rt::Stage& stage = fb.b.client.stage;
     rt::Scheduler& sched = fb.b.client.sched;
     McCard& card = *fb.b.game().handCards().front();
     const double restY = card.y();
-    bool up = true;
-    rt::BitmapData target(stage.windowWidth(), stage.windowHeight());
-    stage.renderIfNeeded(target);
-    int drawn = 0;
-    for (auto _ : state) {
-        if (!sched.isTweening(&card)) {
-            rt::tweenOf(sched, card, 0.4).y(up ? restY - 40 : restY).ease(rt::Ease::QuadInOut);
-            up = !up;
-        }
-        fb.b.advance(1.0 / 40.0);
-        drawn += stage.renderIfNeeded(target);
-        benchmark::ClobberMemory();
-    }
-    framecopy::reportCopies(state, copy);
-    state.counters["drawn"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
+    partFrames(state, fb, copy, toAndFro(sched, card, [&sched, restY](rt::DisplayObject& n, bool out) {
+                   rt::tweenOf(sched, n, 0.4).y(out ? restY - 40 : restY).ease(rt::Ease::QuadInOut);
+               }));
 }
 BENCHMARK(BM_BattleFrameTimerAndCardTween)
     ->Arg(1024)

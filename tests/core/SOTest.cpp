@@ -12,6 +12,22 @@ using kvtest::Client;
 
 namespace {
 
+// Another connection holding the store file locked, as a second copy of the app would.
+struct Locker {
+    sqlite3* db = nullptr;
+    explicit Locker(const std::string& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void release() {
+        if (!db) return;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~Locker() { release(); }
+};
+
 TEST(SOFirstOpen, DefaultsByLanguageAndPlatform) {
     struct Case { const char* osLng; const char* platform; unsigned lng; bool vibes; const char* deck0; const char* deck2; } cases[] = {
         {"pl", "and", 1, true, "Gotowi do boju!", "NIENAZWANI"},
@@ -265,9 +281,7 @@ TEST(SOBatch, ACommitThatFailsAtTheEndIsReportedAndKept) {
     Client client;
     SO& so = client.openStore();
     so.setBusyTimeout(0);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(client.storeFile().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Locker other(client.storeFile());
     testing::internal::CaptureStderr();
     {
         SO::Batch batch(so);
@@ -278,8 +292,7 @@ TEST(SOBatch, ACommitThatFailsAtTheEndIsReportedAndKept) {
     EXPECT_TRUE(so.writeFailed());
     EXPECT_NE(log.find("[ SO ] writing the store failed"), std::string::npos) << log;
     EXPECT_EQ(so.uncommittedChanges(), 2u);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     EXPECT_TRUE(so.setIsMusic(false));  // the next write takes the kept changes along
     SO& again = client.openStore();
     EXPECT_FALSE(again.isSound());
@@ -400,9 +413,7 @@ TEST(SOWriteFailure, IsReportedAndTheChangeIsNotLost) {
     Client client;
     SO& so = client.openStore();
     so.setBusyTimeout(0);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(client.storeFile().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Locker other(client.storeFile());
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(so.setIsSound(false));
@@ -412,8 +423,7 @@ TEST(SOWriteFailure, IsReportedAndTheChangeIsNotLost) {
     EXPECT_FALSE(so.isSound());  // the game goes on with the new value
     EXPECT_EQ(so.uncommittedChanges(), 1u);
 
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     EXPECT_TRUE(so.setIsMusic(false));  // the next write takes the kept change along
     EXPECT_FALSE(so.writeFailed());
     EXPECT_EQ(so.uncommittedChanges(), 0u);
