@@ -34,6 +34,7 @@ struct FrameCosts {
     unsigned offered = 0, whole = 0;
     double share = 0;
     std::vector<double> ms;
+    size_t keptBytes = 0;  // the most a screen's kept scaled pictures held
 
     void print() const {
         // the reference: one window-sized frame copy, timed here (the median of many)
@@ -48,9 +49,10 @@ struct FrameCosts {
         const double copy = percentile(copies, 0.5);
         const size_t n = ms.size();
         std::printf("\nframes drawn %zu of %u (%u whole, %.1f %% of the window on average); cost p50 %.3f ms p99 %.3f ms "
-                    "max %.3f ms = %.1fx / %.1fx a frame copy (%.3f ms)",
+                    "max %.3f ms = %.1fx / %.1fx a frame copy (%.3f ms); kept scaled pictures at most %.1f MB a screen",
                     n, offered, whole, n ? 100.0 * share / double(n) : 0.0, percentile(ms, 0.5), percentile(ms, 0.99),
-                    percentile(ms, 1.0), percentile(ms, 0.5) / copy, percentile(ms, 0.99) / copy, copy);
+                    percentile(ms, 1.0), percentile(ms, 0.5) / copy, percentile(ms, 0.99) / copy, copy,
+                    double(keptBytes) / (1 << 20));
     }
 };
 
@@ -82,6 +84,7 @@ struct Screens {
         for (const rt::Rect& r : st.lastDrawnArea()) share += r.w * r.h / (double(st.windowWidth()) * st.windowHeight());
         costs.share += share;
         costs.whole += share >= 1.0;
+        costs.keptBytes = std::max(costs.keptBytes, st.scaledPictures().bytes());
     }
 };
 
