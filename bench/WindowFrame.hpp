@@ -2,7 +2,8 @@
 // The frame benchmarks' window: a stage shown in a real SDL window on the dummy video driver, so a
 // frame is drawn and sent as the app sends it (only the drawn rectangles, into the window's own
 // surface; or through SDL's software renderer, a texture updated per rectangle and copied whole),
-// and the plain copy of a 768 x 1024 x 4 frame that frame costs are given against.
+// with the plain frame copy (FrameCopy.hpp) that frame costs are given against.
+#include "FrameCopy.hpp"
 #include "runtime/SdlWindow.hpp"
 #include "runtime/Stage.hpp"
 
@@ -62,16 +63,6 @@ private:
 inline void report(benchmark::State& state, double sentSum, int64_t output) {
     state.counters["sent"] = benchmark::Counter(sentSum, benchmark::Counter::kAvgIterations);
     state.SetLabel(output == kRenderer ? "software renderer" : "window surface");
-}
-
-// The reference of every frame cost: a plain copy of a 768 x 1024 x 4 frame.
-inline void BM_FullFrameMemcpy(benchmark::State& state) {
-    std::vector<unsigned char> a(768 * 1024 * 4, 7), b(768 * 1024 * 4);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
 }
 
 }  // namespace benchwindow

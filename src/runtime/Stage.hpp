@@ -2,6 +2,7 @@
 #include "runtime/BitmapData.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/RenderContext.hpp"
+#include "runtime/ScaledPictures.hpp"
 
 #include <functional>
 #include <memory>
@@ -77,6 +78,8 @@ public:
     // Nodes whose place in the window was found again before the last frame: those that changed,
     // their subtrees and their ancestors (a cost figure for tests and benchmarks).
     size_t nodesMeasured() const { return measured_; }
+    // Scaled pictures kept for the window's frames (and screenshots).
+    const ScaledPictures& scaledPictures() const { return *pictures_; }
     // Renders the current frame at the window size to a PNG file.
     bool saveScreenshot(const std::string& path);
 
@@ -133,6 +136,7 @@ private:
     const void* lastTarget_ = nullptr;  // the bitmap holding the last frame, and its revision then
     uint64_t lastTargetRevision_ = 0;
     std::shared_ptr<cairo_surface_t> scratch_;  // where part frames are drawn before they are copied
+    std::unique_ptr<ScaledPictures> pictures_ = std::make_unique<ScaledPictures>();
     friend class DisplayObject;
 };
 

@@ -170,6 +170,7 @@ RenderContext Stage::rc(bool record) const {
     RenderContext c;
     c.lowQuality = quality_ == Quality::Low;
     c.frame = record ? shownCount_ + 1 : 0;
+    c.pictures = pictures_.get();
     return c;
 }
 
@@ -187,6 +188,7 @@ void Stage::drawTree(cairo_t* cr, RenderContext context) const {
 void Stage::drawFrame(BitmapData& target, bool record) {
     cairo_surface_t* s = target.surface();
     if (!s) return;
+    pictures_->startFrame(winW_, winH_, quality_ == Quality::Low);
     const double window = double(winW_) * winH_;
     bool whole = !record || damageAll_ || lastTarget_ != &target || lastTargetRevision_ != target.revision() ||
                  target.width() != winW_ || target.height() != winH_;
