@@ -59,6 +59,7 @@ McTip::McTip(Main& m, rt::DisplayObject& parent, const std::string& key)
     mcArrow->graphics().beginFill(0xd9a441, 1);
     mcArrow->graphics().drawPolygon({{-kArrowOverlap, -kArrowHalfBase}, {McTip::kArrowLength, 0}, {-kArrowOverlap, kArrowHalfBase}});
     mcArrow->graphics().endFill();
+    mcArrow->setMouseEnabled(false);  // it crosses the board: presses go to the fields beneath
     addChild(mcArrow);
     label_txt = rt::TextField::make(
         "label_txt", rt::TextFormat{}.withSize(21).withColor(0xF3E7D3).withAlign(rt::TextAlign::Center).withLetterSpacing(1),

@@ -420,6 +420,11 @@ TEST(TurnBoundary, EndTurnCoachMarkPointsAtTheEndTurnButton) {
     const rt::Rect bubble = tip.childAt(0)->boundsIn(&c.b.client.stage);
     EXPECT_FALSE(bubble.contains(point.x, point.y));
     EXPECT_LE(std::abs(base.x - bubble.right()), 3.0);
+    // the arrow only points: the mark takes no press along it, the fields beneath do
+    for (double along : {0.2, 0.5, 0.8}) {
+        const rt::Point q{base.x + (point.x - base.x) * along, base.y + (point.y - base.y) * along};
+        EXPECT_EQ(tip.hitTest(q), nullptr) << along;
+    }
 
     auto other = McTip::create(c.main(), c.game(), "przytrzymaj", 384, 400, 0);
     EXPECT_FALSE(other->mcArrow->visible());
