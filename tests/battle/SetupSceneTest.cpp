@@ -407,8 +407,11 @@ TEST(ExchangeScene, CountersAndPilesStandAsideOfTheOpeningCards) {
             EXPECT_GE(r.x, 0) << name;
             EXPECT_LE(r.right(), 768) << name;
             for (const auto& [otherName, o] : others) EXPECT_FALSE(overlaps(r, o)) << name << " over " << otherName;
-            for (const auto& [otherName, other] : aside)
-                if (other != part) EXPECT_FALSE(overlaps(r, other->boundsIn(&stage))) << name << " over " << otherName;
+            for (const auto& [otherName, other] : aside) {
+                if (other != part) {
+                    EXPECT_FALSE(overlaps(r, other->boundsIn(&stage))) << name << " over " << otherName;
+                }
+            }
         }
         b.press("mcAccept");
         b.enemyAC();
