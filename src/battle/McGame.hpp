@@ -269,8 +269,9 @@ private:
     void cancelBattleTimers();
     void dropDragged();
     void grantTurnPointsIn(double seconds);
-    // The counters at their places, or aside of the opening cards during the exchange.
-    void placeMoraleCounters(bool aside);
+    // The morale counters and the draw piles at their places, or aside of the opening cards during
+    // the exchange.
+    void placeCountersAndPiles(bool aside);
     void endWith(const char* result);
     void showEndNotice(const char* key);
     void ageDung(bool enemyDung);

@@ -188,7 +188,7 @@ void McGame::showMorale() {
     isEnemyAMRejected = false;
     isQS = isEnemyQS = false;
     moraleStart = 33;
-    placeMoraleCounters(false);
+    placeCountersAndPiles(false);
     moraleEnemy_mc->reset(*main, 33, true);
     gc.nrDeck = -1;
     gc.isEnemyAC = false;
@@ -361,7 +361,7 @@ void McGame::dealCards() {
         changeCard_array.push_back(marker);
     }
     nextIndex = static_cast<unsigned>(handSize);
-    placeMoraleCounters(true);
+    placeCountersAndPiles(true);
 
     const bool quick = gc.privNr == 0;
     if (quick) {
@@ -507,7 +507,7 @@ void McGame::checkEnemyAC() {
     points_mc->show(quick);
     pointsEnemy_mc->show(quick);
     alignCards();
-    placeMoraleCounters(false);  // the opening cards have left their places
+    placeCountersAndPiles(false);  // the opening cards have left their places
     if (gc.myTurn) {
         s.schedule(this, kStartTurn, 1.0, [this] { startTurn(); });
     } else {

@@ -12,34 +12,40 @@
 
 namespace {
 
-// The morale counters' places; while the opening cards lie on the board for the exchange, the
-// second card would hide the opponent's counter and the Accept button the own one, so both stand
-// aside in the margins, clear of every opening card.
+// The morale counters' and the draw piles' places; while the opening cards lie on the board for the
+// exchange, the second card would hide the opponent's counter and the edge of its pile, the fourth
+// card the edge of the own pile and the Accept button the own counter, so all four stand aside in
+// the margins, clear of every opening card and of the exchange's buttons.
 constexpr rt::Point kMoralePlace{70, 880}, kMoraleEnemyPlace{600, 166};
 constexpr rt::Point kMoraleAside{52, 790}, kMoraleEnemyAside{716, 270};
+constexpr rt::Point kPilePlace{672, 858}, kPileEnemyPlace{688, 146};
+constexpr rt::Point kPileAside{708, 850}, kPileEnemyAside{708, 146};
 
 }  // namespace
 
-void McGame::placeMoraleCounters(bool aside) {
-    const rt::Point own = aside ? kMoraleAside : kMoralePlace, enemy = aside ? kMoraleEnemyAside : kMoraleEnemyPlace;
-    morale_mc->setPosition(own.x, own.y);
-    moraleEnemy_mc->setPosition(enemy.x, enemy.y);
+void McGame::placeCountersAndPiles(bool aside) {
+    const auto place = [aside](rt::DisplayObject& d, rt::Point at, rt::Point asideAt) {
+        const rt::Point p = aside ? asideAt : at;
+        d.setPosition(p.x, p.y);
+    };
+    place(*morale_mc, kMoralePlace, kMoraleAside);
+    place(*moraleEnemy_mc, kMoraleEnemyPlace, kMoraleEnemyAside);
+    place(*mcPile, kPilePlace, kPileAside);
+    place(*mcPileEnemy, kPileEnemyPlace, kPileEnemyAside);
 }
 
 void McGame::buildWidgets() {
     Main& m = *main;
-    placeMoraleCounters(false);
     addChild(morale_mc);
     addChild(moraleEnemy_mc);
     pointsEnemy_mc = std::make_shared<McPoints>(m, "mcPointsEnemy");
     addChild(points_mc);
     addChild(pointsEnemy_mc);
     mcPile = std::make_shared<McPile>(m, "mcPile");
-    mcPile->setPosition(672, 858);
     mcPileEnemy = std::make_shared<McPile>(m, "mcPileEnemy");
-    mcPileEnemy->setPosition(688, 146);
     addChild(mcPile);
     addChild(mcPileEnemy);
+    placeCountersAndPiles(false);
     finish_mc = std::make_shared<McBtnFinish>(*this);
     addChild(finish_mc);
     time_mc = std::make_shared<McTime>(*this);

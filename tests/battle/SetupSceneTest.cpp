@@ -367,10 +367,11 @@ TEST(ExchangeScene, MarkersStayAboveTheOpeningCards) {
     }
 }
 
-// While the opening cards lie on the board, both morale counters stand aside of every card and of
-// the exchange's buttons, for three cards and for four, on the desktop and on a phone; when the
-// cards leave for the hand the counters are back at their places.
-TEST(ExchangeScene, MoraleCountersStandAsideOfTheOpeningCards) {
+// While the opening cards lie on the board, both morale counters and both draw piles stand aside of
+// every card, of the exchange's buttons and of each other, inside the stage's width, for three cards
+// and for four, on the desktop and on a phone; when the cards leave for the hand they are back at
+// their places.
+TEST(ExchangeScene, CountersAndPilesStandAsideOfTheOpeningCards) {
     struct Case {
         const char* name;
         bool myTurn;
@@ -393,21 +394,40 @@ TEST(ExchangeScene, MoraleCountersStandAsideOfTheOpeningCards) {
         std::vector<std::pair<std::string, rt::Rect>> others;
         for (size_t i = 0; i < g.changeCard_array.size(); ++i)
             others.emplace_back("card " + std::to_string(i + 1), g.cards_array[i]->boundsIn(&stage));
-        for (const char* name : {"mcAccept", "mcGood", "mcChooseText"})
+        for (const char* name : {"mcAccept", "mcGood", "mcCredits", "mcChooseText"})
             if (b.shows(name)) others.emplace_back(name, b.child(name).boundsIn(&stage));
-        ASSERT_GE(others.size(), 4u);
-        for (McMorale* counter : {g.moraleEnemy_mc.get(), g.morale_mc.get()}) {
-            const rt::Rect r = counter->boundsIn(&stage);
-            for (const auto& [name, o] : others)
-                EXPECT_FALSE(overlaps(r, o)) << counter->name() << " over " << name;
+        ASSERT_GE(others.size(), 5u);
+        const std::pair<const char*, rt::DisplayObject*> aside[] = {{"mcMoraleEnemy", g.moraleEnemy_mc.get()},
+                                                                    {"mcMorale", g.morale_mc.get()},
+                                                                    {"mcPileEnemy", g.mcPileEnemy.get()},
+                                                                    {"mcPile", g.mcPile.get()}};
+        for (const auto& [name, part] : aside) {
+            ASSERT_TRUE(part->visible()) << name;
+            const rt::Rect r = part->boundsIn(&stage);
+            EXPECT_GE(r.x, 0) << name;
+            EXPECT_LE(r.right(), 768) << name;
+            for (const auto& [otherName, o] : others) EXPECT_FALSE(overlaps(r, o)) << name << " over " << otherName;
+            for (const auto& [otherName, other] : aside) {
+                if (other != part) {
+                    EXPECT_FALSE(overlaps(r, other->boundsIn(&stage))) << name << " over " << otherName;
+                }
+            }
         }
         b.press("mcAccept");
         b.enemyAC();
         b.advance(1.05);
-        EXPECT_EQ(g.moraleEnemy_mc->x(), 600);
-        EXPECT_EQ(g.moraleEnemy_mc->y(), 166);
-        EXPECT_EQ(g.morale_mc->x(), 70);
-        EXPECT_EQ(g.morale_mc->y(), 880);
+        const struct {
+            const char* name;
+            rt::DisplayObject* part;
+            double x, y;
+        } places[] = {{"mcMoraleEnemy", g.moraleEnemy_mc.get(), 600, 166},
+                      {"mcMorale", g.morale_mc.get(), 70, 880},
+                      {"mcPileEnemy", g.mcPileEnemy.get(), 688, 146},
+                      {"mcPile", g.mcPile.get(), 672, 858}};
+        for (const auto& p : places) {
+            EXPECT_EQ(p.part->x(), p.x) << p.name;
+            EXPECT_EQ(p.part->y(), p.y) << p.name;
+        }
     }
 }
 

@@ -89,6 +89,27 @@ TEST_P(Scene, RepeatingStepFiveStartsFromItsStartValues) {
     EXPECT_DOUBLE_EQ(t.resultHolder->rotation(), 15);
 }
 
+// Whenever the cloud stands fully shown, it holds a page with words, but for the first part of a
+// page's fade-in: no step leaves it empty, also where step 5 moves it and fades it back in.
+TEST_P(Scene, AShownCloudIsEmptyOnlyWhileAPageFadesIn) {
+    constexpr double kTick = 0.1, kPageFade = 0.3;
+    for (unsigned nr = 1; nr <= 5; ++nr) {
+        SCOPED_TRACE("step " + std::to_string(nr));
+        TutorialFixture f({GetParam()});
+        McTutorial& t = play(f, nr);
+        const double end = TutorialScript::step(nr, t.lng()).end;
+        double empty = 0;
+        for (double now = 0; now < end - kTick; now += kTick) {
+            const rt::Clip& page = *t.page();
+            const bool cloudShown = t.imgChmurka->parent() == &t && t.imgChmurka->visible() && t.imgChmurka->alpha() == 1;
+            const bool words = page.visible() && page.alpha() > 0.5 && page.currentFrame() > 1;
+            empty = cloudShown && !words ? empty + kTick : 0;
+            ASSERT_LE(empty, kPageFade + 1e-9) << "the cloud is empty at " << now << " s";
+            f.advance(kTick);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Scene, ::testing::Values("pl", "en"));
 
 }  // namespace
