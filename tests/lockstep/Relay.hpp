@@ -7,9 +7,10 @@
 // the receiving end still takes them in number order only.
 #include "battle/McGame.hpp"
 #include "battle/ReplayWait.hpp"
-#include "battle/TurnActions.hpp"
+#include "battle/TurnActionRows.hpp"
 #include "core/BoardGeometry.hpp"
 #include "core/Main.hpp"
+#include "duel/TurnActions.hpp"
 #include "online/GameConnect.hpp"
 #include "pieces/McField.hpp"
 #include "pieces/McMini.hpp"
@@ -119,7 +120,7 @@ public:
         const std::string text = queue_.front();
         queue_.pop_front();
         note(text);
-        const TurnActions::Replay r = TurnActions::replay(*to_.game_mc, text);
+        const TurnActionRows::Replay r = TurnActionRows::replay(*to_.game_mc, text);
         ++replayed_;
         if (!r) refused.push_back(text);
         replayFreeAt_ = now + r.pause;
