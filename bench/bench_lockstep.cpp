@@ -3,13 +3,16 @@
 // situations the matches reached (and which forms none did).
 //   bench_lockstep [seeds=100] [--from first=1] [--transport inorder|delay|dup|reorder] [--draw]
 //   bench_lockstep --fingerprint FILE [--write]
-// --draw also renders both screens at every quiet point. Exits 1 when a match desynchronised or
-// did not end. --fingerprint plays the matches of the fingerprint set and compares each with
-// FILE (exit 1 on a difference), or with --write records them there.
+// --draw plays with the game's pictures (the battle background, portraits, cards) and renders both
+// screens at every frame of 1/40 s through the whole match, as the app's loop draws, beside a
+// window-sized frame copy measured in the same run. Exits 1 when a match desynchronised or did not
+// end. --fingerprint plays the matches of the fingerprint set and compares each with FILE (exit 1
+// on a difference), or with --write records them there.
 #include "Percentile.hpp"
 #include "lockstep/Bot.hpp"
 #include "lockstep/Fingerprint.hpp"
 
+#include "core/McExtImg.hpp"
 #include "runtime/BitmapData.hpp"
 #include "runtime/Stage.hpp"
 
@@ -17,9 +20,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,66 @@ namespace {
 
 using lockstep::Transport;
 using lockstep::transportOf;
+
+// What the frames of both screens cost: drawn (something had changed) out of offered, the share of
+// the window each drew, and the time of each drawn one.
+struct FrameCosts {
+    unsigned offered = 0, whole = 0;
+    double share = 0;
+    std::vector<double> ms;
+    size_t keptBytes = 0;  // the most a screen's kept scaled pictures held
+
+    void print() const {
+        // the reference: one window-sized frame copy, timed here (the median of many)
+        std::vector<unsigned char> from(768 * 1024 * 4, 7), to(from.size());
+        std::vector<double> copies;
+        for (int i = 0; i < 200; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            std::memcpy(to.data(), from.data(), from.size());
+            copies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            from[static_cast<size_t>(i)] = to[static_cast<size_t>(i) + 1];
+        }
+        const double copy = percentile(copies, 0.5);
+        const size_t n = ms.size();
+        std::printf("\nframes drawn %zu of %u (%u whole, %.1f %% of the window on average); cost p50 %.3f ms p99 %.3f ms "
+                    "max %.3f ms = %.1fx / %.1fx a frame copy (%.3f ms); kept scaled pictures at most %.1f MB a screen",
+                    n, offered, whole, n ? 100.0 * share / double(n) : 0.0, percentile(ms, 0.5), percentile(ms, 0.99),
+                    percentile(ms, 1.0), percentile(ms, 0.5) / copy, percentile(ms, 0.99) / copy, copy,
+                    double(keptBytes) / (1 << 20));
+    }
+};
+
+// Both screens of a duel drawn into window-sized targets at every frame, with the game's pictures:
+// the battle background as the duel's start loads it.
+struct Screens {
+    lockstep::Duel& d;
+    FrameCosts& costs;
+    rt::BitmapData ta{d.a.client.stage.windowWidth(), d.a.client.stage.windowHeight()};
+    rt::BitmapData tb{d.b.client.stage.windowWidth(), d.b.client.stage.windowHeight()};
+
+    Screens(lockstep::Duel& duel, FrameCosts& c) : d(duel), costs(c) {
+        for (kvtest::BattleClient* side : {&d.a, &d.b}) side->game().imgBg->imgLoad("content/bg-game.rys");
+        d.onFrame = [this] {
+            draw(d.a.client.stage, ta);
+            draw(d.b.client.stage, tb);
+        };
+    }
+    ~Screens() { d.onFrame = nullptr; }
+    Screens(const Screens&) = delete;
+    Screens& operator=(const Screens&) = delete;
+
+    void draw(rt::Stage& st, rt::BitmapData& t) {
+        ++costs.offered;
+        const auto f0 = std::chrono::steady_clock::now();
+        if (!st.renderIfNeeded(t)) return;
+        costs.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count());
+        double share = 0;
+        for (const rt::Rect& r : st.lastDrawnArea()) share += r.w * r.h / (double(st.windowWidth()) * st.windowHeight());
+        costs.share += share;
+        costs.whole += share >= 1.0;
+        costs.keptBytes = std::max(costs.keptBytes, st.scaledPictures().bytes());
+    }
+};
 
 // The fingerprint set: each match compared with its record in `file`, or recorded there.
 int fingerprints(const std::string& file, bool write) {
@@ -101,40 +166,22 @@ int main(int argc, char** argv) {
 
     std::vector<double> wallMs, virtualS;
     std::map<std::string, unsigned> results, forms;
-    unsigned desyncs = 0, unfinished = 0, ownMoved = 0, throws = 0, actions = 0, frames = 0, wholeFrames = 0;
+    unsigned desyncs = 0, unfinished = 0, ownMoved = 0, throws = 0, actions = 0;
     unsigned chains = 0;
-    double drawMs = 0, drawnShare = 0;
+    FrameCosts frames;
     for (unsigned seed = first; seed < first + seeds; ++seed) {
         const auto t0 = std::chrono::steady_clock::now();
-        lockstep::Duel d({.seed = seed, .transport = transport});
+        lockstep::Duel d({.seed = seed, .transport = transport, .pictures = draw});
+        std::unique_ptr<Screens> screens;
+        if (draw) screens = std::make_unique<Screens>(d, frames);
         if (!d.toPlay()) {
             ++unfinished;
             std::cout << "seed " << seed << ": the set-up did not end\n";
             continue;
         }
         lockstep::Bot bot(d, seed * 31);
-        lockstep::MatchResult m;
-        if (draw) {
-            rt::BitmapData ta(d.a.client.stage.windowWidth(), d.a.client.stage.windowHeight());
-            rt::BitmapData tb(d.b.client.stage.windowWidth(), d.b.client.stage.windowHeight());
-            auto drawOne = [&](rt::Stage& st, rt::BitmapData& t) {
-                const auto f0 = std::chrono::steady_clock::now();
-                if (!st.renderIfNeeded(t)) return;
-                drawMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
-                ++frames;
-                double share = 0;
-                for (const rt::Rect& r : st.lastDrawnArea()) share += r.w * r.h / (double(st.windowWidth()) * st.windowHeight());
-                drawnShare += share;
-                wholeFrames += share >= 1.0;
-            };
-            d.onQuiet = [&] {
-                drawOne(d.a.client.stage, ta);
-                drawOne(d.b.client.stage, tb);
-            };
-            m = lockstep::playMatch(d, bot, 3600);
-        } else {
-            m = lockstep::playMatch(d, bot, 3600);
-        }
+        const lockstep::MatchResult m = lockstep::playMatch(d, bot, 3600);
+        screens.reset();
         wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         virtualS.push_back(m.seconds);
         actions += bot.stats.actions;
@@ -159,11 +206,9 @@ int main(int argc, char** argv) {
 
     std::printf("matches %u  median %.0f ms  p90 %.0f ms  max %.0f ms (wall, both clients%s)\n", seeds,
                 percentile(wallMs, 0.5), percentile(wallMs, 0.9), percentile(wallMs, 1.0),
-                draw ? ", a frame drawn at every quiet point" : "");
+                draw ? ", both screens drawn at 40 frames a second" : "");
     std::printf("virtual time per match: median %.0f s; bot actions %u", percentile(virtualS, 0.5), actions);
-    if (draw)
-        std::printf("; frames drawn %u (%u whole, %.0f %% of the window on average, %.2f ms each)", frames, wholeFrames,
-                    frames ? 100.0 * drawnShare / frames : 0.0, frames ? drawMs / frames : 0.0);
+    if (draw) frames.print();
     std::printf("\nresults (A/B):");
     for (const auto& [r, n] : results) std::printf(" %s %u", r.c_str(), n);
     std::printf("\nforms replayed:");

@@ -269,7 +269,8 @@ private:
     void cancelBattleTimers();
     void dropDragged();
     void grantTurnPointsIn(double seconds);
-    void raiseMoraleCounters();
+    // The counters at their places, or aside of the opening cards during the exchange.
+    void placeMoraleCounters(bool aside);
     void endWith(const char* result);
     void showEndNotice(const char* key);
     void ageDung(bool enemyDung);

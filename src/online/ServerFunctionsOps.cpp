@@ -79,6 +79,7 @@ void ServerFunctions::checkSIDReply(const ServerReply& r) {
     status = info_array[0];
     if (status == "fQuit") main.quit();
     if (!main.so) return;
+    SO::Batch oneWrite(*main.so);  // the identity, the experience and the credit points together
     main.so->setSId(code);
     // The experience is replaced by the server's; a reply without a readable one keeps the stored
     // experience rather than wiping it.

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace {
 
@@ -394,6 +396,33 @@ TEST(TurnBoundary, EndTurnCoachMarkShowsOnceAndIsRecordedAtTheFirstTurnEnd) {
         c.advance(10);
         EXPECT_FALSE(c.game().tip_mc && c.game().tip_mc->isShown()) << "a recorded mark stays hidden";
     }
+}
+
+// The end-turn coach mark stands where it always did; its arrow leaves the bubble toward the
+// end-turn button that its text names, and only that mark has an arrow.
+TEST(TurnBoundary, EndTurnCoachMarkPointsAtTheEndTurnButton) {
+    BoardClient c;
+    c.game().startTurn();
+    c.advance(9);
+    ASSERT_TRUE(c.game().tip_mc && c.game().tip_mc->isShown());
+    McTip& tip = *c.game().tip_mc;
+    EXPECT_EQ(tip.x(), 330);
+    EXPECT_EQ(tip.y(), 720);
+    ASSERT_TRUE(tip.mcArrow->visible());
+    const rt::Point base = tip.mcArrow->localToGlobal({0, 0});
+    const rt::Point point = tip.mcArrow->localToGlobal({McTip::kArrowLength, 0});
+    const rt::Point button = c.game().finish_mc->localToGlobal({0, 0});
+    const double aim = std::atan2(point.y - base.y, point.x - base.x);
+    const double toButton = std::atan2(button.y - base.y, button.x - base.x);
+    EXPECT_NEAR(aim, toButton, 2.0 * std::numbers::pi / 180) << "the arrow turns toward the button";
+    EXPECT_LT(std::hypot(button.x - point.x, button.y - point.y), std::hypot(button.x - base.x, button.y - base.y));
+    // its base sits on the bubble's edge, its point outside the bubble
+    const rt::Rect bubble = tip.childAt(0)->boundsIn(&c.b.client.stage);
+    EXPECT_FALSE(bubble.contains(point.x, point.y));
+    EXPECT_LE(std::abs(base.x - bubble.right()), 3.0);
+
+    auto other = McTip::create(c.main(), c.game(), "przytrzymaj", 384, 400, 0);
+    EXPECT_FALSE(other->mcArrow->visible());
 }
 
 // A battle that ends while an own piece is dragged leaves the piece on its field, unmoved and

@@ -59,6 +59,7 @@ public:
         for (double t = 0; t <= maxSeconds; t += step) {
             if (c()) return true;
             clock.advance(step);
+            if (onFrame) onFrame();
         }
         return c();
     }
@@ -79,8 +80,16 @@ public:
         if (!relay.ab.refused.empty()) out += "B refused: " + std::to_string(relay.ab.refused.size()) + " vs 0\n";
         return out;
     }
-    bool waitFor(const std::function<bool()>& cond, double maxSeconds) override { return runUntil(cond, maxSeconds); }
-    void pass(double seconds) override { clock.advance(seconds); }
+    bool waitFor(const std::function<bool()>& cond, double maxSeconds) override {
+        return runUntil(cond, maxSeconds, onFrame ? kFrame : 0.05);
+    }
+    void pass(double seconds) override {
+        if (!onFrame) {
+            clock.advance(seconds);
+            return;
+        }
+        runUntil([] { return false; }, seconds - kFrame / 2, kFrame);
+    }
 
     std::string log() const {
         std::string s = "A sent:";
@@ -89,6 +98,11 @@ public:
         for (auto& t : relay.ba.log) s += " " + t;
         return s;
     }
+
+    // With a frame hook, the clock moves in frames of the screen's 1/40 s and the hook runs after
+    // each one, as the app's loop draws (a bench draws both screens there).
+    static constexpr double kFrame = 1.0 / 40;
+    std::function<void()> onFrame;
 
     Options opt;
     rt::VirtualClock clock;

@@ -54,6 +54,7 @@ inline Main& addGameServices(TestClient& c, unsigned lng, uint64_t seed) {
     m.jux = std::make_shared<Jux>(c.clock, seed);
     m.constants = std::make_shared<CONST>(&c.config, *m.jux);
     m.appXML = std::make_shared<AppXML>(m);
+    m.megaphoneTexts = std::make_shared<MegaphoneTexts>(m.env.files);
     c.advance(0.01);
     if (m.device) m.device->games.setSignedIn(true);  // a player the phone remembers
     m.gs = std::make_shared<MobileGameServices>(m);
