@@ -2,14 +2,16 @@
 // match, whether the boards stayed mirrored, how the battles ended and which action forms and risky
 // situations the matches reached (and which forms none did).
 //   bench_lockstep [seeds=100] [--from first=1] [--transport inorder|delay|dup|reorder] [--draw]
+//   bench_lockstep --fingerprint FILE [--write]
 // --draw plays with the game's pictures (the battle background, portraits, cards) and renders both
 // screens at every frame of 1/40 s through the whole match, as the app's loop draws, beside a
 // window-sized frame copy measured in the same run. Exits 1 when a match desynchronised or did not
-// end.
+// end. --fingerprint plays the matches of the fingerprint set and compares each with FILE (exit 1
+// on a difference), or with --write records them there.
 #include "Percentile.hpp"
 #include "lockstep/Bot.hpp"
+#include "lockstep/Fingerprint.hpp"
 
-#include "battle/TurnActions.hpp"
 #include "core/McExtImg.hpp"
 #include "runtime/BitmapData.hpp"
 #include "runtime/Stage.hpp"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -28,6 +31,7 @@
 namespace {
 
 using lockstep::Transport;
+using lockstep::transportOf;
 
 // What the frames of both screens cost: drawn (something had changed) out of offered, the share of
 // the window each drew, and the time of each drawn one.
@@ -89,24 +93,56 @@ struct Screens {
     }
 };
 
-Transport transportOf(const std::string& s) {
-    if (s == "delay") return Transport::Delaying;
-    if (s == "dup") return Transport::Duplicating;
-    if (s == "reorder") return Transport::Reordering;
-    return Transport::InOrder;
-}
-
-// Every form of the turn actions by the prefix the relay counts it under, less those replayed.
-std::vector<std::string> neverReplayed(const std::map<std::string, unsigned>& replayed) {
-    std::vector<std::string> out;
-    for (int f = 0; f <= static_cast<int>(TurnActions::Form::Voice); ++f) {
-        TurnActions::Action a;
-        a.form = static_cast<TurnActions::Form>(f);
-        const std::string text = TurnActions::write(a);
-        const std::string prefix = text.substr(0, text.find_first_of(",|0123456789"));
-        if (!replayed.count(prefix)) out.push_back(prefix);
+// The fingerprint set: each match compared with its record in `file`, or recorded there.
+int fingerprints(const std::string& file, bool write) {
+    std::vector<lockstep::StoredFingerprint> stored;
+    if (!write) {
+        std::ifstream in(file);
+        if (!in) {
+            std::cout << "cannot read " << file << "\n";
+            return 1;
+        }
+        stored = lockstep::readFingerprints(in);
     }
-    return out;
+    std::vector<lockstep::Fingerprint> taken;
+    std::map<std::string, unsigned> forms;
+    unsigned differing = 0;
+    for (const lockstep::FingerprintCase& c : lockstep::fingerprintCases()) {
+        const auto t0 = std::chrono::steady_clock::now();
+        taken.push_back(lockstep::playForFingerprint(c, &forms));
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::cout << lockstep::transportName(c.transport) << " " << c.seed << " " << taken.back().hash() << " ("
+                  << static_cast<long>(ms) << " ms)";
+        if (!write) {
+            const lockstep::StoredFingerprint* was = lockstep::findFingerprint(stored, c);
+            if (!was) {
+                ++differing;
+                std::cout << " not recorded";
+            } else if (const std::string diff = lockstep::fingerprintDiff(*was, taken.back()); !diff.empty()) {
+                ++differing;
+                std::cout << " differs:\n" << diff;
+            }
+        }
+        std::cout << "\n";
+    }
+    std::cout << "forms replayed:";
+    for (const auto& [f, n] : forms) std::cout << " " << f << " " << n;
+    std::cout << "\nforms never replayed:";
+    const std::vector<std::string> never = lockstep::formsNeverReplayed(forms);
+    for (const std::string& f : never) std::cout << " " << f;
+    std::cout << (never.empty() ? " none" : "") << "\n";
+    if (write) {
+        std::ofstream out(file);
+        lockstep::writeFingerprints(out, taken);
+        if (!out) {
+            std::cout << "cannot write " << file << "\n";
+            return 1;
+        }
+        std::cout << taken.size() << " fingerprints written to " << file << "\n";
+        return 0;
+    }
+    std::cout << differing << " of " << taken.size() << " matches differ from " << file << "\n";
+    return differing ? 1 : 0;
 }
 
 }  // namespace
@@ -115,13 +151,18 @@ int main(int argc, char** argv) {
     unsigned seeds = 100, first = 1;
     Transport transport = Transport::InOrder;
     bool draw = false;
+    std::string fingerprintFile;
+    bool writeFingerprints = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--draw") draw = true;
+        if (a == "--fingerprint" && i + 1 < argc) fingerprintFile = argv[++i];
+        else if (a == "--write") writeFingerprints = true;
+        else if (a == "--draw") draw = true;
         else if (a == "--transport" && i + 1 < argc) transport = transportOf(argv[++i]);
         else if (a == "--from" && i + 1 < argc) first = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         else seeds = static_cast<unsigned>(std::max(1, std::atoi(argv[i])));
     }
+    if (!fingerprintFile.empty()) return fingerprints(fingerprintFile, writeFingerprints);
 
     std::vector<double> wallMs, virtualS;
     std::map<std::string, unsigned> results, forms;
@@ -173,7 +214,7 @@ int main(int argc, char** argv) {
     std::printf("\nforms replayed:");
     for (const auto& [f, n] : forms) std::printf(" %s %u", f.c_str(), n);
     std::printf("\nforms never replayed:");
-    const std::vector<std::string> never = neverReplayed(forms);
+    const std::vector<std::string> never = lockstep::formsNeverReplayed(forms);
     for (const std::string& f : never) std::printf(" %s", f.c_str());
     std::printf("%s\n", never.empty() ? " none" : "");
     std::printf("receiver's own pieces moved by the sender %u, throws %u, e9 chains %u\n", ownMoved, throws, chains);

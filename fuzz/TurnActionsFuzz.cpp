@@ -1,7 +1,8 @@
 // Fuzz target of the turn-action parser: any text from the other device is read without a fault; a
 // text it takes writes back to a text that reads as the same action; the receiver's checks run
 // against a board with pieces of both sides and a refused text leaves that board as it was.
-#include "battle/TurnActions.hpp"
+#include "battle/TurnActionRows.hpp"
+#include "duel/TurnActions.hpp"
 #include "support/BattleServices.hpp"
 #include "support/BoardSnapshot.hpp"
 
@@ -46,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string again = TurnActions::write(*a);
         if (TurnActions::parse(again) != a) std::abort();  // a taken action writes back to itself
         if (again.find_first_of("#=") != std::string::npos) std::abort();
-        (void)TurnActions::check(r.game(), *a);
+        (void)TurnActionRows::check(r.game(), *a);
         return 0;
     }
     // A refused text changes nothing on the receiver.
     const std::string before = kvtest::gameState(r.game());
-    if (TurnActions::replay(r.game(), text)) std::abort();
+    if (TurnActionRows::replay(r.game(), text)) std::abort();
     if (kvtest::gameState(r.game()) != before) std::abort();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "core/CryptoCode.hpp"
 
 #include <array>
+#include <cstdio>
 #include <utility>
 
 namespace kvserver {
@@ -52,7 +53,8 @@ bool parseProgress(const std::string& text, uint64_t& exp, uint64_t& win, uint64
 }
 
 GameServer::GameServer(GameStore& store, std::shared_ptr<const CryptoCode> cipher, ServerRules rules, Clock nowMs)
-    : store_(store), cipher_(std::move(cipher)), rules_(std::move(rules)), now_(std::move(nowMs)) {
+    : store_(store), cipher_(std::move(cipher)), rules_(std::move(rules)), now_(std::move(nowMs)),
+      log_([](const std::string& line) { std::fprintf(stderr, "kolvena-server: %s\n", line.c_str()); }) {
     rng_.seed(rules_.seed ? rules_.seed : std::random_device{}());
 }
 
@@ -71,7 +73,7 @@ const GameServer::Operation* GameServer::operationFor(std::string_view name) {
         {"cancelSearch", &GameServer::cancelSearch, Run::Write},
         {"createConnection", &GameServer::createConnection, Run::ReadFirst},
         {"checkActions", &GameServer::checkActions, Run::ReadFirst},
-        {"saveAction", &GameServer::saveAction, Run::SingleWrite},
+        {"saveAction", &GameServer::saveAction, Run::SingleWrite, &GameServer::noteUnreadableAction},
     };
     for (const auto& op : kTable)
         if (op.name == name) return &op;
@@ -107,6 +109,7 @@ Reply GameServer::handle(std::string_view script, std::string_view body, std::st
         case Run::SingleWrite: store_.transaction(Access::SingleWrite, run); break;
         case Run::Write: store_.transaction(Access::Write, run); break;
         }
+        if (op->committed) (this->*(op->committed))(f, reply);
         reply["token"] = name;
         reply["controlNr"] = controlNr;
         Reply r;

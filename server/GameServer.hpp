@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,12 @@ public:
     // Set before serving; the bootstrap reply names it.
     void setBaseAddress(std::string base) { rules_.baseAddress = std::move(base); }
 
+    // Where the server's notes go, one line each (by default the standard error). Set before serving.
+    using Log = std::function<void(const std::string&)>;
+    void setLog(Log log) { log_ = std::move(log); }
+    // Actions stored and relayed although the turn-action grammar reads no form in them.
+    uint64_t unreadableActions() const { return unreadableActions_.load(); }
+
     static constexpr const char* kBootstrapScript = "serverData.php";
 
 private:
@@ -66,10 +73,12 @@ private:
         ReadFirst,    // mostly answered from what is stored: tried as a read, as a write when it must
         SingleWrite,  // at most one write statement, after reads that need no lock
     };
+    using Committed = void (GameServer::*)(const RequestFields&, const nlohmann::json& reply);
     struct Operation {
         std::string_view name;
         Handler handler;
         Run run;
+        Committed committed = nullptr;  // once its transaction has committed (never for a retry)
     };
     static const Operation* operationFor(std::string_view name);
 
@@ -92,6 +101,7 @@ private:
     // turn actions
     nlohmann::json saveAction(const RequestFields& f, StoreSession& db);
     nlohmann::json checkActions(const RequestFields& f, StoreSession& db);
+    void noteUnreadableAction(const RequestFields& f, const nlohmann::json& reply);
 
     // shared steps
     static PlayerRecord knownPlayer(StoreSession& db, const std::string& sId);  // locked for the transaction
@@ -113,6 +123,8 @@ private:
     std::mutex rngMutex_;
     std::mt19937_64 rng_;
     PairCache pairs_;
+    Log log_;
+    std::atomic<uint64_t> unreadableActions_{0};
 };
 
 // Reads "exp,N,win,N,lose,N,draw,N"; false when the text has another form.

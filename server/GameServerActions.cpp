@@ -2,6 +2,7 @@
 #include "GameServer.hpp"
 
 #include "core/CryptoCode.hpp"
+#include "duel/TurnActions.hpp"
 
 #include <algorithm>
 
@@ -38,6 +39,22 @@ nlohmann::json GameServer::saveAction(const RequestFields& f, StoreSession& db) 
     const std::string stored = db.saveAction(gameId, sId, nr, text);
     db.noteGameSeen(gameId, sId == pair->host, now_());
     return json{{"nr", nr}, {"action", stored}};
+}
+
+// The server relays what it cannot read as well: the receiving device takes the actions in strict
+// number order, so a refused one would leave it waiting for that number for ever. Such an action
+// is counted and named in the log by its game, number and length, never by its text (a resend of
+// it, when its echo was lost, is noted again).
+void GameServer::noteUnreadableAction(const RequestFields& f, const json& reply) {
+    const std::string text = f.text("userData", kMaxActionBytes, 1);
+    if (reply.value("action", std::string()) != text) return;  // the number kept another text
+    std::string why;
+    if (TurnActions::parse(text, &why)) return;
+    ++unreadableActions_;
+    if (log_)
+        log_("saveAction: game " + std::to_string(f.number("gameId", 1, INT64_MAX)) + " action " +
+             std::to_string(f.number("nr", 1, kMaxActionNr)) + " (" + std::to_string(text.size()) +
+             " bytes) has no form of the turn actions (" + why + "); stored and relayed");
 }
 
 nlohmann::json GameServer::checkActions(const RequestFields& f, StoreSession& db) {

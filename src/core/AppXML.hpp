@@ -1,4 +1,6 @@
 #pragma once
+#include "duel/CardCatalogue.hpp"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,14 +13,9 @@ class Main;
 // and voice counts are kept in the language of the store when the file is parsed.
 class AppXML {
 public:
-    static constexpr const char* kFile = "cards.xml";
+    static constexpr const char* kFile = CardCatalogue::kFile;
 
-    struct Card {
-        std::string sId, sex;
-        unsigned attack = 0, health = 0, points = 0, unlock = 0;
-        std::string desc;
-        unsigned sfxS = 0, sfxF = 0, sfxA = 0, sfxE = 0;
-    };
+    using Card = CardCatalogue::Card;
     enum class State { Loading, Loaded, Failed };
 
     // Starts reading the file through the packaged-file loader. When built by the start-up chain
@@ -39,17 +36,18 @@ public:
     static std::string failureMessage(unsigned lng);
 
     // Fingerprint: sId, sex, attack, health, points, unlock of every card in file order, as written.
-    const std::string& forConfirm() const { return forConfirm_; }
+    const std::string& forConfirm() const { return catalogue_.forConfirm(); }
 
     // Card category by the id's first letter: a-e 1-5, w 6, z 7, anything else 0.
-    static unsigned category(std::string_view sId);
-    static bool isWellFormedId(std::string_view sId);  // a letter a-z followed by 1-3 digits
+    static unsigned category(std::string_view sId) { return CardCatalogue::category(sId); }
+    // A letter a-z followed by 1-3 digits.
+    static bool isWellFormedId(std::string_view sId) { return CardCatalogue::isWellFormedId(sId); }
     // The ids that the rules of the game name.
-    static const std::vector<std::string>& ruleIds();
+    static const std::vector<std::string>& ruleIds() { return CardCatalogue::ruleIds(); }
 
-    std::vector<std::string> getSId(unsigned category) const;
-    bool hasCard(std::string_view sId) const { return find(sId) != nullptr; }
-    const std::vector<Card>& cards() const { return cards_; }
+    std::vector<std::string> getSId(unsigned category) const { return catalogue_.idsOf(category); }
+    bool hasCard(std::string_view sId) const { return catalogue_.has(sId); }
+    const std::vector<Card>& cards() const { return catalogue_.cards(); }
 
     std::string getCardSex(std::string_view sId) const;  // "a" when unknown
     unsigned getCardAttack(std::string_view sId) const;
@@ -63,13 +61,12 @@ public:
     unsigned getCardSfxE(std::string_view sId) const;
 
 private:
-    const Card* find(std::string_view sId) const;
+    const Card* find(std::string_view sId) const { return catalogue_.find(sId); }
     void fail(const std::string& reason);
 
     Main& main_;
     State state_ = State::Loading;
     std::string error_;
-    std::string forConfirm_;
-    std::vector<Card> cards_;
+    CardCatalogue catalogue_;
     std::shared_ptr<bool> alive_;
 };

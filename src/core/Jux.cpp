@@ -25,24 +25,8 @@ double Jux::getCurrentTime() const {
     return wallStartMs_ + (clock_.now() * 1000.0 - monoStartMs_);
 }
 
-double Jux::random() {
-    double r = source_ ? source_() : std::generate_canonical<double, 53>(engine_);
-    // Keep the draw inside [0, 1) whatever a scripted source or rounding gives.
-    if (!(r >= 0.0)) r = 0.0;
-    if (r >= 1.0) r = std::nextafter(1.0, 0.0);
-    return r;
-}
-
-double Jux::randRange(double low, double high) {
-    return std::floor(random() * (1.0 + high - low)) + low;
-}
-
-int Jux::randRange(int low, int high) {
-    return static_cast<int>(randRange(static_cast<double>(low), static_cast<double>(high)));
-}
-
-int Jux::randomize() {
-    return random() > 0.5 ? 1 : -1;
+double Jux::next() {
+    return source_ ? source_() : std::generate_canonical<double, 53>(engine_);
 }
 
 bool Jux::isOverField(rt::Point c, double x, double y) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "duel/DuelRandom.hpp"
 #include "runtime/Geometry.hpp"
 
 #include <algorithm>
@@ -17,9 +18,9 @@ class Clock;
 class DisplayObject;
 }
 
-// Shared utilities of one client: the time base and the random source are per instance (two
-// clients in one process never share them); geometry and the clamped map are pure and static.
-class Jux {
+// Shared utilities of one client: the time base and the game's random source are per instance
+// (two clients in one process never share them); geometry and the clamped map are pure and static.
+class Jux : public DuelRandom {
 public:
     // Uniform random number in [0, 1). Tests may install a scripted source.
     using RandomSource = std::function<double()>;
@@ -32,19 +33,8 @@ public:
     // a change of the device clock after start does not move it.
     double getCurrentTime() const;
 
-    // --- random numbers
-    double random();  // uniform in [0, 1)
-    // floor(r * (1 + high - low)) + low: for whole bounds each value from low to high equally likely.
-    double randRange(double low, double high);
-    int randRange(int low, int high);
-    // +1 or -1 by a fair coin (the comparator the sort-by-coin shuffle used; prefer shuffle()).
-    int randomize();
-    // Puts a list in random order; every order is possible.
-    template <class T>
-    void shuffle(std::vector<T>& v) {
-        Bits bits{this};
-        std::shuffle(v.begin(), v.end(), bits);
-    }
+    // --- random numbers: random(), randRange(), randomize() and shuffle() of DuelRandom, drawn
+    // from the seeded engine or from the installed source
     void setRandomSource(RandomSource src) { source_ = std::move(src); }
     void reseed(uint64_t seed) { engine_.seed(seed); }
 
@@ -78,16 +68,10 @@ public:
                                   bool round = false);
     static double roundHalfUp(double v);
 
-private:
-    // Adapter so std::shuffle draws from the same (possibly scripted) source.
-    struct Bits {
-        Jux* j;
-        using result_type = uint32_t;
-        static constexpr result_type min() { return 0; }
-        static constexpr result_type max() { return std::numeric_limits<uint32_t>::max(); }
-        result_type operator()() { return static_cast<result_type>(j->random() * 4294967296.0); }
-    };
+protected:
+    double next() override;
 
+private:
     const rt::Clock& clock_;
     double wallStartMs_;
     double monoStartMs_;

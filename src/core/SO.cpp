@@ -412,7 +412,7 @@ void SO::openDefaults() {
         const std::string enc = main_.cc ? main_.cc->encrypt(rec) : std::string();
         for (auto [k, v] : {std::pair<const char*, Value>{"gameInProgress", false}, {"ewld", enc}}) {
             mem_[k] = v;
-            auto it = std::find_if(batch.begin(), batch.end(), [k](const auto& b) { return b.first == k; });
+            auto it = std::find_if(batch.begin(), batch.end(), [key = k](const auto& b) { return b.first == key; });
             if (it != batch.end()) it->second = std::move(v);
             else batch.emplace_back(k, std::move(v));
         }

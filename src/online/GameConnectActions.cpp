@@ -4,7 +4,7 @@
 #include "battle/McGame.hpp"
 #include "battle/McMan.hpp"
 #include "core/McBtn.hpp"
-#include "battle/TurnActions.hpp"
+#include "battle/TurnActionRows.hpp"
 #include "core/CONST.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
@@ -84,7 +84,7 @@ void GameConnect::addEnemyActions(unsigned first, const std::string& enemyAction
 bool GameConnect::replayEnemyAction(const std::string& text) {
     McGame* game = main.game_mc.get();
     if (!game) return false;
-    const TurnActions::Replay r = TurnActions::replay(*game, text);
+    const TurnActionRows::Replay r = TurnActionRows::replay(*game, text);
     timeDelayed = r.pause;
     return r.applied;
 }

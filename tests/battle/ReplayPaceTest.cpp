@@ -7,7 +7,7 @@
 #include "battle/McDisable.hpp"
 #include "battle/McPoints.hpp"
 #include "battle/ReplayWait.hpp"
-#include "battle/TurnActions.hpp"
+#include "duel/TurnActions.hpp"
 #include "online/GameConnect.hpp"
 #include "runtime/Stage.hpp"
 

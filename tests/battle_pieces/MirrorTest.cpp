@@ -4,7 +4,7 @@
 
 #include "battle/McDrunkDriver.hpp"
 #include "battle/McMorale.hpp"
-#include "battle/TurnActions.hpp"
+#include "battle/TurnActionRows.hpp"
 #include "core/BoardGeometry.hpp"
 #include "support/BoardSnapshot.hpp"
 
@@ -34,7 +34,7 @@ struct Pair {
     void relay() {
         const auto texts = actor.sent();
         for (; relayed < texts.size(); ++relayed) {
-            const auto r = TurnActions::replay(other.game(), texts[relayed]);
+            const auto r = TurnActionRows::replay(other.game(), texts[relayed]);
             EXPECT_TRUE(r.applied) << texts[relayed];
             other.advance(r.pause);
         }
@@ -132,7 +132,7 @@ TEST(Mirror, EveryActionEndsAlikeOnBothBoards) {
              p.other.gc().myTurn = false;
              p.actor.game().proposeEnemyMorale = 66;
              p.actor.gc().isEnemyAC = true;
-             for (const auto& t : p.other.sent()) TurnActions::replay(p.actor.game(), t);
+             for (const auto& t : p.other.sent()) TurnActionRows::replay(p.actor.game(), t);
              p.actor.advance(3);
              p.actor.drop(*p.actor.token("e9"), 9, "put");
              p.actor.advance(1);

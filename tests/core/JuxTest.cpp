@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <random>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -156,6 +159,52 @@ TEST(JuxRandom, ShuffleGivesEveryOrder) {
         orders.insert(v);
     }
     EXPECT_EQ(orders.size(), 24u);
+}
+
+// The numbers of one seeded stream, counted.
+struct Stream {
+    explicit Stream(uint64_t seed) : engine(seed) {}
+    double operator()() {
+        ++taken;
+        return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+    }
+    std::mt19937_64 engine;
+    unsigned taken = 0;
+};
+
+class BareRandom : public DuelRandom {
+public:
+    explicit BareRandom(Stream& s) : stream_(s) {}
+
+protected:
+    double next() override { return stream_(); }
+
+private:
+    Stream& stream_;
+};
+
+// A client's game random source draws exactly as the rules' bare source does from the same
+// numbers: ranges, coins and shuffles of every hand and board length.
+TEST(JuxRandom, DrawsAsABareDuelRandomFromOneStream) {
+    AdjustableClock clock;
+    Jux jux(clock, 1);
+    auto juxStream = std::make_shared<Stream>(77);
+    jux.setRandomSource([juxStream] { return (*juxStream)(); });
+    Stream bareStream(77);
+    BareRandom bare(bareStream);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(jux.randRange(0, 1000), bare.randRange(0, 1000)) << i;
+        ASSERT_EQ(jux.randRange(1, 2), bare.randRange(1, 2)) << i;
+        ASSERT_EQ(jux.randomize(), bare.randomize()) << i;
+    }
+    for (size_t n = 1; n <= 16; ++n) {
+        std::vector<size_t> a(n), b(n);
+        for (size_t i = 0; i < n; ++i) a[i] = b[i] = i;
+        jux.shuffle(a);
+        bare.shuffle(b);
+        EXPECT_EQ(a, b) << "length " << n;
+    }
+    EXPECT_EQ(juxStream->taken, bareStream.taken);
 }
 
 TEST(JuxTime, FollowsTheMonotonicTimerNotTheWallClock) {

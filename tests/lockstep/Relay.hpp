@@ -7,9 +7,10 @@
 // the receiving end still takes them in number order only.
 #include "battle/McGame.hpp"
 #include "battle/ReplayWait.hpp"
-#include "battle/TurnActions.hpp"
+#include "battle/TurnActionRows.hpp"
 #include "core/BoardGeometry.hpp"
 #include "core/Main.hpp"
+#include "duel/TurnActions.hpp"
 #include "online/GameConnect.hpp"
 #include "pieces/McField.hpp"
 #include "pieces/McMini.hpp"
@@ -25,6 +26,38 @@
 namespace lockstep {
 
 enum class Transport { InOrder, Delaying, Duplicating, Reordering };
+
+// The transports by the names the bench takes ("inorder" for any other name).
+inline Transport transportOf(const std::string& name) {
+    if (name == "delay") return Transport::Delaying;
+    if (name == "dup") return Transport::Duplicating;
+    if (name == "reorder") return Transport::Reordering;
+    return Transport::InOrder;
+}
+inline const char* transportName(Transport t) {
+    switch (t) {
+        case Transport::Delaying: return "delay";
+        case Transport::Duplicating: return "dup";
+        case Transport::Reordering: return "reorder";
+        case Transport::InOrder: break;
+    }
+    return "inorder";
+}
+
+// The prefix an action's form is counted under ("P" for "P,a1,12", "addCard" for "addCard3").
+inline std::string formPrefix(const std::string& text) { return text.substr(0, text.find_first_of(",|0123456789")); }
+
+// Every form of the turn actions by its prefix, less those replayed.
+inline std::vector<std::string> formsNeverReplayed(const std::map<std::string, unsigned>& replayed) {
+    std::vector<std::string> out;
+    for (int f = 0; f <= static_cast<int>(TurnActions::Form::Voice); ++f) {
+        TurnActions::Action a;
+        a.form = static_cast<TurnActions::Form>(f);
+        const std::string prefix = formPrefix(TurnActions::write(a));
+        if (!replayed.count(prefix)) out.push_back(prefix);
+    }
+    return out;
+}
 
 // "#nr=text" as the duel engine keeps each own action.
 struct Numbered {
@@ -87,7 +120,7 @@ public:
         const std::string text = queue_.front();
         queue_.pop_front();
         note(text);
-        const TurnActions::Replay r = TurnActions::replay(*to_.game_mc, text);
+        const TurnActionRows::Replay r = TurnActionRows::replay(*to_.game_mc, text);
         ++replayed_;
         if (!r) refused.push_back(text);
         replayFreeAt_ = now + r.pause;
@@ -112,7 +145,7 @@ private:
     void note(const std::string& text) {
         auto a = TurnActions::parse(text);
         if (!a) return;
-        ++forms[text.substr(0, text.find_first_of(",|0123456789"))];
+        ++forms[formPrefix(text)];
         McGame& g = *to_.game_mc;
         const McMini* actor = g.fields_array[TurnActions::mirror(a->from)]->mini_mc.get();
         if (!actor) return;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using kvtest::Form;
@@ -30,6 +33,27 @@ TEST_P(ServerActions, EchoesTheStoredActionAndKeepsItOnce) {
     const json got = h.check(d.guest, d.id, 1);
     EXPECT_EQ(got.value("enemyActions", ""), "am,66,y");
     EXPECT_EQ(got.value("firstEnemyActionNr", 0), 1);
+}
+
+// A text in no form of the turn actions is stored and relayed all the same (the receiver takes the
+// numbers in strict order and would wait for a refused one for ever); it is counted, and logged in
+// one line that names its game and number but never its text. Readable actions, and a text that a
+// kept number turned away, are neither counted nor logged.
+TEST_P(ServerActions, AnUnreadableActionIsStoredRelayedAndLoggedOnce) {
+    std::vector<std::string> lines;
+    h.server.setLog([&lines](const std::string& line) { lines.push_back(line); });
+    save(d.host, 1, "am,66,y");
+    const std::string unreadable = "P,secret42,3";  // no card id
+    EXPECT_EQ(save(d.host, 2, unreadable).value("action", ""), unreadable);
+    save(d.host, 3, "M,9,5");
+    EXPECT_EQ(save(d.host, 2, "V,100").value("action", ""), unreadable);  // number 2 keeps its text
+    EXPECT_EQ(h.check(d.guest, d.id, 1).value("enemyActions", ""), "am,66,y#" + unreadable + "#M,9,5");
+
+    EXPECT_EQ(h.server.unreadableActions(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("game " + std::to_string(d.id) + " action 2 "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("secret"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find(d.host), std::string::npos) << "the sender's code is its secret";
 }
 
 TEST_P(ServerActions, PollGivesTheOpponentsRunFromTheAskedNumber) {

@@ -1,4 +1,4 @@
-#include "battle/SetupRules.hpp"
+#include "duel/SetupRules.hpp"
 
 #include <algorithm>
 #include <sstream>

@@ -1,18 +1,9 @@
-#include "battle/TurnActions.hpp"
+#include "duel/TurnActions.hpp"
 
-#include "battle/McEnemyVoice.hpp"
-#include "battle/McGame.hpp"
-#include "battle/McMorale.hpp"
-#include "battle/SetupRules.hpp"
-#include "core/AppXML.hpp"
-#include "core/Jux.hpp"
-#include "core/Main.hpp"
-#include "online/GameConnect.hpp"
-#include "pieces/McField.hpp"
-#include "pieces/McMini.hpp"
+#include "duel/CardCatalogue.hpp"
+#include "duel/SetupRules.hpp"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -40,11 +31,6 @@ struct Row {
     // Starts rows: their own text layout
     std::string (*writeText)(const Action&) = nullptr;
     std::optional<Action> (*readText)(std::string_view, std::string*) = nullptr;
-    // the receiver
-    const char* (*check)(const McGame&, const Action&) = nullptr;  // null: nothing on the board to check
-    void (*apply)(McGame&, const Action&) = nullptr;
-    double pause = 1.0;
-    double (*pauseOf)(const Action&) = nullptr;  // when the pause depends on the action
 };
 
 // --- reading numbers: decimal, no sign, no leading zeros, at most three digits
@@ -85,7 +71,7 @@ bool fail(std::string* why, const char* reason) {
     return false;
 }
 
-bool isId(std::string_view id) { return AppXML::isWellFormedId(id); }
+bool isId(std::string_view id) { return CardCatalogue::isWellFormedId(id); }
 
 bool isOneOf(std::string_view id, std::initializer_list<std::string_view> ids) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -187,165 +173,50 @@ std::optional<Action> readAddCard(std::string_view t, std::string* why) {
     return a;
 }
 
-// --- the receiver's board
-const McMini* pieceAt(const McGame& g, unsigned senderField) {
-    const unsigned i = TurnActions::mirror(senderField);
-    if (i >= g.fields_array.size() || !g.fields_array[i]) return nullptr;
-    const McMini* p = g.fields_array[i]->mini_mc.get();
-    return p && !p->isDeath ? p : nullptr;
-}
-
-const McField* fieldAt(const McGame& g, unsigned senderField) {
-    const unsigned i = TurnActions::mirror(senderField);
-    return i < g.fields_array.size() ? g.fields_array[i].get() : nullptr;
-}
-
-// The acting piece is the opponent's, the target any living piece.
-const char* actorAndTarget(const McGame& g, const Action& a) {
-    const McMini* actor = pieceAt(g, a.from);
-    if (!actor) return "no piece on the acting field";
-    if (!actor->isEnemy) return "the acting piece is not the opponent's";
-    if (!pieceAt(g, a.to)) return "no piece on the target field";
-    return nullptr;
-}
-
-const char* targetPresent(const McGame& g, const Action& a) {
-    return pieceAt(g, a.to) ? nullptr : "no piece on the target field";
-}
-
-const char* checkSteal(const McGame& g, const Action& a) {
-    if (const char* r = actorAndTarget(g, a)) return r;
-    if (pieceAt(g, a.to)->sIdWeapon.empty()) return "the robbed piece has no weapon";
-    return nullptr;
-}
-
-// A pushed piece may be either side's; the field it goes to holds no piece.
-const char* checkMove(const McGame& g, const Action& a) {
-    if (!pieceAt(g, a.from)) return "no piece on the from field";
-    const McField* to = fieldAt(g, a.to);
-    if (!to || to->mini_mc) return "the target field is taken";
-    return nullptr;
-}
-
-// Cards that take a slot of the field need it free; the others act from any field.
-const char* checkPut(const McGame& g, const Action& a) {
-    const McField* f = fieldAt(g, a.to);
-    if (!f) return "no such field";
-    const bool takesPiece = AppXML::category(a.id) >= 1 && AppXML::category(a.id) <= 5;
-    const bool isTrap = a.id == "z7", isDung = a.id == "z8";
-    if ((takesPiece || isTrap || isDung) && (f->mini_mc || f->shit_mc)) return "the field is taken";
-    if (isTrap && f->trap_mc) return "the field holds a trap";
-    return nullptr;
-}
-
-GameConnect& connectOf(McGame& g) { return *g.main->gameConnect; }
-unsigned m(unsigned f) { return TurnActions::mirror(f); }
-
-// The replay's wait after an attack: its blow, deaths and return are over within 1 s; an instant
-// kill runs the same course after the lucky scene.
-constexpr double kFightPause = 2.1;
-
-// The forms in the order the receiver tests them.
+// The forms in the order a text is tested against them.
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = [] {
         std::vector<Row> r;
-        r.push_back({.form = Form::AM, .prefix = "am,", .match = Match::Starts, .writeText = writeAM,
-                     .readText = readAM,
-                     .apply = [](McGame& g, const Action& a) {
-                         g.proposeEnemyMorale = a.number;
-                         g.isEnemyQS = a.quickStart;
-                     },
-                     .pause = 1.1});
-        r.push_back({.form = Form::AC, .prefix = "ac|", .match = Match::Starts, .writeText = writeAC,
-                     .readText = readAC,
-                     .apply = [](McGame& g, const Action& a) {
-                         connectOf(g).isEnemyAC = true;
-                         g.setEnemyCards(a.hand);
-                         connectOf(g).enemySzalik_array = a.look;
-                     },
-                     .pause = 1.1});
-        r.push_back({.form = Form::EndTurn, .prefix = "endTurn,", .match = Match::Starts,
-                     .writeText = writeEndTurn, .readText = readEndTurn,
-                     .apply = [](McGame& g, const Action& a) {
-                         g.setEnemyCards(a.hand);
-                         g.startTurn();
-                     },
-                     .pause = 1.1});
-        r.push_back({.form = Form::AddCard, .prefix = "addCard", .match = Match::Starts,
-                     .writeText = writeAddCard, .readText = readAddCard,
-                     .apply = [](McGame& g, const Action& a) { g.addReverse(a.number); }, .pause = 1.1});
-        r.push_back({.form = Form::GiveUp, .prefix = "giveUp", .match = Match::Whole,
-                     .apply = [](McGame& g, const Action&) { g.showEnemyGiveUp(); }, .pause = 1});
-        r.push_back({.form = Form::Trash, .prefix = "trash", .match = Match::Whole,
-                     .apply = [](McGame& g, const Action&) { g.trashEnemy(); }, .pause = 1});
-        r.push_back({.form = Form::NoPeople, .prefix = "noPeople", .match = Match::Whole,
-                     .apply = [](McGame& g, const Action&) { g.showNoPeople(true); }, .pause = 1});
-        r.push_back({.form = Form::Steal, .prefix = "STEAL", .match = Match::Head, .slots = {Slot::From, Slot::To},
-                     .check = checkSteal,
-                     .apply = [](McGame& g, const Action& a) { g.stealEnemy(m(a.from), m(a.to)); }, .pause = 1.8});
+        r.push_back({.form = Form::AM, .prefix = "am,", .match = Match::Starts, .writeText = writeAM, .readText = readAM});
+        r.push_back({.form = Form::AC, .prefix = "ac|", .match = Match::Starts, .writeText = writeAC, .readText = readAC});
+        r.push_back({.form = Form::EndTurn, .prefix = "endTurn,", .match = Match::Starts, .writeText = writeEndTurn,
+                     .readText = readEndTurn});
+        r.push_back({.form = Form::AddCard, .prefix = "addCard", .match = Match::Starts, .writeText = writeAddCard,
+                     .readText = readAddCard});
+        r.push_back({.form = Form::GiveUp, .prefix = "giveUp", .match = Match::Whole});
+        r.push_back({.form = Form::Trash, .prefix = "trash", .match = Match::Whole});
+        r.push_back({.form = Form::NoPeople, .prefix = "noPeople", .match = Match::Whole});
+        r.push_back({.form = Form::Steal, .prefix = "STEAL", .match = Match::Head, .slots = {Slot::From, Slot::To}});
         r.push_back({.form = Form::MoraleAdd, .prefix = "MADD", .match = Match::Head, .slots = {Slot::Number},
-                     .numberOk = [](unsigned n) { return n <= 99; },
-                     .apply = [](McGame& g, const Action& a) { g.moraleEnemy_mc->add(a.number); }, .pause = 0.5});
-        r.push_back({.form = Form::FightKill, .prefix = "FIK", .match = Match::Head, .slots = {Slot::From, Slot::To},
-                     .check = actorAndTarget,
-                     .apply = [](McGame& g, const Action& a) { g.fightEnemy(m(a.from), m(a.to), true); },
-                     .pause = kFightPause + McMini::kLuckyLead});
-        r.push_back({.form = Form::FightFail, .prefix = "FF", .match = Match::Head, .slots = {Slot::From, Slot::To},
-                     .check = actorAndTarget,
-                     .apply = [](McGame& g, const Action& a) { g.fightFailEnemy(m(a.from), m(a.to)); },
-                     .pause = 1.5});
+                     .numberOk = [](unsigned n) { return n <= 99; }});
+        r.push_back({.form = Form::FightKill, .prefix = "FIK", .match = Match::Head, .slots = {Slot::From, Slot::To}});
+        r.push_back({.form = Form::FightFail, .prefix = "FF", .match = Match::Head, .slots = {Slot::From, Slot::To}});
         r.push_back({.form = Form::Driver, .prefix = "DD", .match = Match::Head, .slots = {Slot::Number},
-                     .numberOk = [](unsigned n) { return n <= 12 && n % 4 == 0; },
-                     .apply = [](McGame& g, const Action& a) { g.putDriverEnemy(TurnActions::mirrorRow(a.number)); },
-                     .pause = 3.7});
+                     .numberOk = [](unsigned n) { return n <= 12 && n % 4 == 0; }});
         r.push_back({.form = Form::GiveM, .prefix = "GM", .match = Match::Head,
                      .slots = {Slot::From, Slot::To, Slot::Id},
-                     .idOk = [](std::string_view id) { return id == "w13" || id == "z12" || TurnActions::isArmsWeapon(id); },
-                     .check = actorAndTarget,
-                     .apply = [](McGame& g, const Action& a) { g.giveMEnemy(m(a.from), m(a.to), a.id); },
-                     .pause = 2.2});
+                     .idOk = [](std::string_view id) { return id == "w13" || id == "z12" || TurnActions::isArmsWeapon(id); }});
         r.push_back({.form = Form::GiveR, .prefix = "GR", .match = Match::Head,
                      .slots = {Slot::Id, Slot::To, Slot::AddAttack, Slot::AddHealth},
                      .idOk = [](std::string_view id) { return id == "z10"; },
-                     .fits = [](const Action& a) { return a.addAttack == 0 && a.addHealth == 0; },
-                     .check = targetPresent,
-                     .apply = [](McGame& g, const Action& a) { g.giveEnemy(a.id, m(a.to), a.addAttack, a.addHealth); },
-                     .pause = 1.8});
+                     .fits = [](const Action& a) { return a.addAttack == 0 && a.addHealth == 0; }});
         r.push_back({.form = Form::GiveWeapon, .prefix = "GW", .match = Match::Head, .slots = {Slot::Id, Slot::To},
-                     .idOk = TurnActions::isArmsWeapon, .check = targetPresent,
-                     .apply = [](McGame& g, const Action& a) { g.giveWeaponEnemy(a.id, m(a.to)); }, .pause = 0.2});
+                     .idOk = TurnActions::isArmsWeapon});
         r.push_back({.form = Form::CureD, .prefix = "CD", .match = Match::Head,
                      .slots = {Slot::From, Slot::To, Slot::AddAttack, Slot::AddHealth},
                      // exactly one point, to attack or to health
                      .fits = [](const Action& a) {
                          return (a.addAttack == 1 && a.addHealth == 0) || (a.addAttack == 0 && a.addHealth == 1);
-                     },
-                     .check = actorAndTarget,
-                     .apply = [](McGame& g, const Action& a) { g.cureDEnemy(m(a.from), m(a.to), a.addAttack, a.addHealth); },
-                     .pause = 2.1});
+                     }});
         r.push_back({.form = Form::Put, .prefix = "P", .match = Match::Head, .slots = {Slot::Id, Slot::To},
-                     .idOk = TurnActions::isPutCard, .check = checkPut,
-                     .apply = [](McGame& g, const Action& a) { g.putEnemy(a.id, m(a.to)); },
-                     .pauseOf = [](const Action& a) { return a.id == "e3" ? 3.5 : 1.4; }});
-        r.push_back({.form = Form::Move, .prefix = "M", .match = Match::Head, .slots = {Slot::From, Slot::To},
-                     .check = checkMove,
-                     .apply = [](McGame& g, const Action& a) { g.moveEnemy(m(a.from), m(a.to)); }, .pause = 1.2});
-        r.push_back({.form = Form::Fight, .prefix = "F", .match = Match::Head, .slots = {Slot::From, Slot::To},
-                     .check = actorAndTarget,
-                     .apply = [](McGame& g, const Action& a) { g.fightEnemy(m(a.from), m(a.to)); },
-                     .pause = kFightPause});
-        r.push_back({.form = Form::Cure, .prefix = "C", .match = Match::Head, .slots = {Slot::From, Slot::To},
-                     .check = actorAndTarget,
-                     .apply = [](McGame& g, const Action& a) { g.cureEnemy(m(a.from), m(a.to)); }, .pause = 2.1});
+                     .idOk = TurnActions::isPutCard});
+        r.push_back({.form = Form::Move, .prefix = "M", .match = Match::Head, .slots = {Slot::From, Slot::To}});
+        r.push_back({.form = Form::Fight, .prefix = "F", .match = Match::Head, .slots = {Slot::From, Slot::To}});
+        r.push_back({.form = Form::Cure, .prefix = "C", .match = Match::Head, .slots = {Slot::From, Slot::To}});
         r.push_back({.form = Form::Give, .prefix = "G", .match = Match::Head, .slots = {Slot::Id, Slot::To},
-                     .idOk = TurnActions::isGiveCard, .check = targetPresent,
-                     .apply = [](McGame& g, const Action& a) { g.giveEnemy(a.id, m(a.to)); }, .pause = 2.1});
+                     .idOk = TurnActions::isGiveCard});
         r.push_back({.form = Form::Voice, .prefix = "V", .match = Match::Head, .slots = {Slot::Number},
-                     .numberOk = TurnActions::isVoiceMessage,
-                     .apply = [](McGame& g, const Action& a) {
-                         if (g.enemyVoice_mc) g.enemyVoice_mc->show(a.number);
-                     },
-                     .pause = 1.5});
+                     .numberOk = TurnActions::isVoiceMessage});
         return r;
     }();
     return rows;
@@ -449,14 +320,6 @@ std::string writeSlots(const Row& r, const Action& a) {
 
 bool hasIdSlot(const Row& r) { return std::find(r.slots.begin(), r.slots.end(), Slot::Id) != r.slots.end(); }
 
-// A short printable excerpt of a refused text for the log.
-std::string excerpt(std::string_view text) {
-    std::string out;
-    for (char c : text.substr(0, 80)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    if (text.size() > 80) out += "...";
-    return out;
-}
-
 Action make(Form f) {
     Action a;
     a.form = f;
@@ -487,12 +350,12 @@ Action withNumber(Form f, unsigned n) {
 
 // --- card kinds
 bool TurnActions::isPutCard(std::string_view id) {
-    const unsigned c = AppXML::category(id);
+    const unsigned c = CardCatalogue::category(id);
     return (c >= 1 && c <= 5) || isOneOf(id, {"z1", "z7", "z8", "z9", "z11", "z16"});
 }
 
 bool TurnActions::isGiveCard(std::string_view id) {
-    if (AppXML::category(id) == 6) return true;
+    if (CardCatalogue::category(id) == 6) return true;
     return isOneOf(id, {"z2", "z3", "z4", "z5", "z6", "z12", "z13", "z15", "z17", "z18", "z19"});
 }
 
@@ -575,41 +438,4 @@ std::optional<TurnActions::Action> TurnActions::parse(std::string_view text, std
     return readSlots(*r, text, why);
 }
 
-const char* TurnActions::check(const McGame& game, const Action& a) {
-    const Row& r = rowOf(a.form);
-    const AppXML* cat = game.main && game.main->appXML ? game.main->appXML.get() : nullptr;
-    auto known = [cat](const std::string& id) { return cat && cat->hasCard(id); };
-    if (hasIdSlot(r) && !known(a.id)) return "a card unknown to the catalogue";
-    if (!std::all_of(a.hand.begin(), a.hand.end(), known)) return "a hand card unknown to the catalogue";
-    if (game.fields_array.size() != 16) return "no board";
-    return r.check ? r.check(game, a) : nullptr;
-}
-
-void TurnActions::apply(McGame& game, const Action& a) { rowOf(a.form).apply(game, a); }
-
-double TurnActions::pause(const Action& a) {
-    const Row& r = rowOf(a.form);
-    return r.pauseOf ? r.pauseOf(a) : r.pause;
-}
-
-TurnActions::Replay TurnActions::replay(McGame& game, const std::string& text) {
-    std::string why;
-    auto refuse = [&](const std::string& reason) {
-        ++game.enemyActionsRefused;
-        Jux::traceCS("TurnActions", "refused (" + reason + "):", excerpt(text));
-        return Replay{};
-    };
-    auto a = parse(text, &why);
-    if (!a) {
-        // An unreadable proposal still ends the set-up's wait for it.
-        if (text.starts_with("am,")) game.isEnemyAMRejected = true;
-        return refuse(why);
-    }
-    const bool setUp = a->form == Form::AM || a->form == Form::AC;
-    const bool gateOpen = game.proposeEnemyMorale > 0 && game.main && game.main->gameConnect &&
-                          game.main->gameConnect->isEnemyAC;
-    if (!setUp && !gateOpen) return refuse("before the opponent's set-up");
-    if (const char* reason = check(game, *a)) return refuse(reason);
-    apply(game, *a);
-    return Replay{true, pause(*a)};
-}
+bool TurnActions::carriesCard(Form f) { return hasIdSlot(rowOf(f)); }

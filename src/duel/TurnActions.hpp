@@ -1,15 +1,15 @@
 #pragma once
+#include "duel/FieldGrid.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class McGame;
-
 // The turn actions of a duel: one line of text per action, written by the acting device and
-// replayed by the other. Every form is one row of the table in TurnActions.cpp: how it is written,
-// how it is read and checked, how the receiver applies it and how long the receiver waits after it.
+// replayed by the other. Every form is one row of the table in TurnActions.cpp: how it is written
+// and how it is read. Nothing here knows a board: the receiver's checks and replay are its own.
 //
 // Field numbers in an action are the sender's (0-15). The receiver turns the board by 180 degrees:
 // field f becomes 15 - f, and the row of a drunk driver, named by its first field r (0, 4, 8 or
@@ -88,33 +88,15 @@ public:
     // rows 0/4/8/12, numbers, card ids of the kinds the form carries); nullopt otherwise, with the
     // reason in `why` when given. Knows nothing of the board or the catalogue.
     static std::optional<Action> parse(std::string_view text, std::string* why = nullptr);
-    // The receiver's checks against its own board and catalogue (the action not yet mirrored):
-    // card ids known, a piece present where the form names one, a free slot where one is filled.
-    // Answers the reason of a refusal, or nullptr.
-    static const char* check(const McGame& game, const Action& a);
-    // Carries the action out on the receiver's board, mirrored.
-    static void apply(McGame& game, const Action& a);
-    // The receiver's pause after the action, in seconds.
-    static double pause(const Action& a);
+    // Whether the form names a card in its id (P, G, GR, GW, GM).
+    static bool carriesCard(Form f);
 
-    // --- the one entry of the receiving side
-    struct Replay {
-        bool applied = false;
-        double pause = kRefusedPause;
-        explicit operator bool() const { return applied; }
-    };
-    // Reads, checks and applies one of the opponent's actions. A text that is no valid action, or
-    // that arrives before the opponent's "am" and "ac" (only those two are taken at any time), is
-    // logged and dropped, the board left as it was.
-    static Replay replay(McGame& game, const std::string& text);
-
-    static constexpr double kRefusedPause = 1.0;
     static constexpr size_t kMaxText = 1024;  // longer texts are refused unread
     static constexpr size_t kMaxHand = 7;
 
     // Field numbers as the receiver sees them.
-    static unsigned mirror(unsigned field) { return 15 - field; }
-    static unsigned mirrorRow(unsigned rowFirstField) { return 12 - rowFirstField; }
+    static unsigned mirror(unsigned field) { return FieldGrid::mirrorField(field); }
+    static unsigned mirrorRow(unsigned rowFirstField) { return FieldGrid::mirrorRow(rowFirstField); }
 
     // The card kinds a sender can carry in each form.
     static bool isPutCard(std::string_view id);     // characters a-e, z1, z7, z8, z9, z11, z16

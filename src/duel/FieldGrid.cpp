@@ -1,11 +1,11 @@
-#include "core/BoardGeometry.hpp"
+#include "duel/FieldGrid.hpp"
 
-const BoardGeometry::Table& BoardGeometry::distanceTable() {
+const FieldGrid::Table& FieldGrid::distanceTable() {
     static constexpr Table table = distances();
     return table;
 }
 
-std::vector<unsigned> BoardGeometry::adjacentFields(unsigned i, unsigned steps) {
+std::vector<unsigned> FieldGrid::adjacentFields(unsigned i, unsigned steps) {
     std::vector<unsigned> out;
     if (!isField(i) || steps == 0) return out;
     for (unsigned j = 0; j < kFields; ++j) {
@@ -14,7 +14,7 @@ std::vector<unsigned> BoardGeometry::adjacentFields(unsigned i, unsigned steps) 
     return out;
 }
 
-std::vector<unsigned> BoardGeometry::backFieldsAscending(unsigned i) {
+std::vector<unsigned> FieldGrid::backFieldsAscending(unsigned i) {
     std::vector<unsigned> out;
     if (!isField(i) || i < 4) return out;
     for (unsigned j = (i / 4 - 1) * 4; j < (i / 4) * 4; ++j)

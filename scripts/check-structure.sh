@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Checks the structure rules of the source tree (run by ctest as "structure"):
+#  - the duel model (src/duel) includes nothing but the standard library, its own headers and, in
+#    the card catalogue's parser alone, pugixml;
+#  - card-id literals ("e9") stand only in the files that map ids to their sounds; any other file
+#    holds no more of them than scripts/card-id-literals.txt allows, and a file that holds fewer
+#    has its line lowered there, so the count only falls.
+# Comments are left out (the compiler strips them). Exits 1 and names every broken rule.
+#   scripts/check-structure.sh [--cxx COMPILER] [--counts]
+# --counts prints the literal counts as the ratchet file holds them and checks nothing.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+cxx=${CXX:-c++}
+counts_only=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --cxx) cxx=$2; shift 2 ;;
+    --counts) counts_only=1; shift ;;
+    *) echo "usage: $0 [--cxx COMPILER] [--counts]" >&2; exit 2 ;;
+  esac
+done
+
+ratchet=scripts/card-id-literals.txt
+allowed_literal_files=(src/core/Sounds.cpp)
+status=0
+broken() {
+  echo "structure: $*"
+  status=1
+}
+
+# The text of a source file without its comments.
+code_of() {
+  "$cxx" -x c++ -fpreprocessed -dD -E -P "$1" 2>/dev/null
+}
+
+# --- card-id literals per file, as "count path" sorted by path
+literal_counts() {
+  local f n
+  while IFS= read -r f; do
+    for a in "${allowed_literal_files[@]}"; do [ "$f" = "$a" ] && continue 2; done
+    n=$(code_of "$f" | grep -oE '"[a-ewz][0-9]{1,2}"' | wc -l)
+    [ "$n" -gt 0 ] && echo "$n $f"
+  done < <(grep -rlE '"[a-ewz][0-9]{1,2}"' src | sort)
+}
+
+if [ $counts_only -eq 1 ]; then
+  literal_counts
+  exit 0
+fi
+
+if ! "$cxx" --version >/dev/null 2>&1; then
+  echo "structure: no compiler \"$cxx\" to strip comments with" >&2
+  exit 2
+fi
+
+# --- includes of the duel model
+if [ -d src/duel ]; then
+  while IFS= read -r f; do
+    while IFS= read -r inc; do
+      target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*//' <<<"$inc")
+      case $target in
+        \"duel/*\") ;;
+        \<pugixml.hpp\>) [ "$f" = src/duel/CardCatalogue.cpp ] || broken "$f includes $target (only the catalogue's parser may)" ;;
+        \<*\>) [[ $target =~ ^\<[A-Za-z0-9_]+\>$ ]] || broken "$f includes $target (no library header but the standard's)" ;;
+        *) broken "$f includes $target (the duel model includes only \"duel/...\" headers)" ;;
+      esac
+    done < <(code_of "$f" | grep -E '^[[:space:]]*#[[:space:]]*include')
+  done < <(find src/duel -type f \( -name '*.cpp' -o -name '*.hpp' \) | sort)
+fi
+
+# --- the card-id literal ratchet
+declare -A allowed=()
+if [ -f "$ratchet" ]; then
+  while read -r n f; do
+    [[ -z ${n:-} || $n == \#* ]] && continue
+    allowed[$f]=$n
+  done <"$ratchet"
+else
+  broken "$ratchet is missing"
+fi
+declare -A seen=()
+while read -r n f; do
+  seen[$f]=1
+  limit=${allowed[$f]:-0}
+  if [ "$n" -gt "$limit" ]; then
+    broken "$f holds $n card-id literals, $limit allowed by $ratchet (the count may only fall)"
+  elif [ "$n" -lt "$limit" ]; then
+    broken "$f holds $n card-id literals, fewer than the $limit of $ratchet: lower its line to \"$n $f\""
+  fi
+done < <(literal_counts)
+for f in "${!allowed[@]}"; do
+  [ -n "${seen[$f]:-}" ] || broken "$f holds no card-id literal any more: drop its line from $ratchet"
+done
+
+[ $status -eq 0 ] && echo "structure: all rules hold"
+exit $status
