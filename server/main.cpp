@@ -5,6 +5,7 @@
 #include "SqliteStore.hpp"
 #include "http/HttpFront.hpp"
 #include "http/OpenFileLimit.hpp"
+#include "http/TlsContext.hpp"
 
 #include "core/CryptoCode.hpp"
 #include "runtime/Config.hpp"
@@ -66,6 +67,17 @@ int main(int argc, char** argv) {
                   << " connections\n";
     }
 
+    std::shared_ptr<kvhttp::TlsContext> tls;
+    if (settings.encrypted()) {
+        tls = kvhttp::TlsContext::fromFiles(settings.tlsCertificate, settings.tlsKey, error);
+        if (!tls) {
+            std::cerr << "kolvena-server: " << error << "\n";
+            return 1;
+        }
+    }
+    for (const std::string& warning : {settings.exposureWarning(), settings.baseWarning()})
+        if (!warning.empty()) std::cerr << "kolvena-server: " << warning << "\n";
+
     std::unique_ptr<SqliteStore> store;
     try {
         const auto dir = std::filesystem::path(settings.database).parent_path();
@@ -86,23 +98,21 @@ int main(int argc, char** argv) {
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     };
     GameServer server(*store, ciphers.server, ServerRules{}, clock);
-    kvhttp::HttpFront front(GameRoutes(server), settings.http, log);
+    kvhttp::HttpFront front(GameRoutes(server), settings.http, log, tls);
     const int port = front.bind(settings.bind, settings.port);
     if (port <= 0) {
         std::cerr << "kolvena-server: cannot listen on " << settings.bind << ":" << settings.port << "\n";
         return 1;
     }
     // the base address needs the port, known only once bound
-    server.setBaseAddress(settings.baseAddress.empty()
-                              ? "http://" + settings.bind + ":" + std::to_string(port) + "/"
-                              : settings.baseAddress);
+    server.setBaseAddress(settings.baseAddress.empty() ? settings.defaultBase(port) : settings.baseAddress);
 
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
         front.stop();
     });
-    std::printf("kolvena-server listening on http://%s:%d/ (database %s)\n", settings.bind.c_str(), port,
+    std::printf("kolvena-server listening on %s (database %s)\n", settings.defaultBase(port).c_str(),
                 settings.database.c_str());
     std::fflush(stdout);
     front.run();
