@@ -13,7 +13,9 @@ namespace rt {
 // frame, moves every transfer on without blocking and delivers finished ones on the calling thread.
 // Requests follow the address rule of HttpAddress (refused ones fail at the next pump), HTTPS checks
 // the certificate and the host name, redirects are not followed, every transfer has a connect and a
-// total time-out, and a reply body above the bound fails the request.
+// total time-out, and a reply body above the bound fails the request. Connections are kept open
+// between transfers and used again for the next request to the same server (the multi handle's
+// connection cache), so polling costs no new connection or TLS handshake.
 class CurlHttpClient final : public HttpClient {
 public:
     struct Limits {
@@ -33,6 +35,11 @@ public:
     void get(const std::string& url, size_t maxBytes, Reply reply, Fail fail) override;
     void pump() override;
 
+    // Trusts the certificate authorities of a PEM file besides the system's for the transfers
+    // started from now on (empty: the system's alone). Host names are checked all the same.
+    void trustAuthorities(std::string caFile) { caFile_ = std::move(caFile); }
+    const std::string& trustedAuthorities() const { return caFile_; }
+
     size_t inFlight() const { return transfers_.size(); }
     const Limits& limits() const { return limits_; }
 
@@ -46,6 +53,7 @@ private:
     void finish(void* easy, int curlCode);
 
     Limits limits_;
+    std::string caFile_;
     void* multi_ = nullptr;
     std::map<void*, std::unique_ptr<Transfer>> transfers_;
     std::deque<std::pair<Fail, std::string>> refused_;  // delivered at the next pump
