@@ -7,12 +7,17 @@
 // requests not answered 10 s after the run as missing.
 //   ./build-release/bench_server_load [--duels 1000] [--seconds 30] [--server-cpus 0-3]
 //       [--load-cpus 4-7] [--load-threads 4] [--db FILE] [--threads N] [--io-threads N]
-//       [--idle N] [--trickling N] [--close] [--no-bare] [--no-game]
+//       [--idle N] [--trickling N] [--close] [--no-bare] [--no-game] [--tls] [--connect-seconds 5]
 // --idle and --trickling hold that many extra connections open through the run: idle ones, and
-// ones that send a header line every 2 s. --close sends every request on a new connection.
+// ones that send a header line every 2 s (plain TCP, also against an HTTPS server). --close sends
+// every request on a new connection. --tls runs each server a second time over HTTPS, with a
+// certificate of a throwaway authority that the load checks. After its run the bare front takes
+// new connections as fast as it completes them for --connect-seconds (over TLS a full handshake
+// each), one request on each.
 #include "Percentile.hpp"
 #include "support/InProcessServer.hpp"
 #include "support/ServerProcess.hpp"
+#include "support/TestAuthority.hpp"
 
 #include "core/CryptoCode.hpp"
 #include "http/OpenFileLimit.hpp"
@@ -21,6 +26,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <nlohmann/json.hpp>
 
 #include <netinet/in.h>
@@ -108,14 +114,16 @@ using Done = std::function<void(const Outcome&)>;
 
 // The event-driven HTTP client of one load thread: keeps a pool of connections to the server
 // (kept alive unless `closeEach`), opens more as requests are due while others are under way, and
-// queues a request only when the pool is at its bound.
+// queues a request only when the pool is at its bound. With `tls` every connection is HTTPS (the
+// certificate and the address checked), a new one costing a full handshake.
 class LoadClient {
 public:
-    LoadClient(int port, bool closeEach, unsigned sourceSeed)
+    LoadClient(int port, bool closeEach, unsigned sourceSeed, net::ssl::context* tls = nullptr)
         : server_(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)), closeEach_(closeEach),
-          source_(sourceSeed) {}
+          source_(sourceSeed), tls_(tls) {}
 
     net::io_context io;
+    size_t connections = 0;  // opened so far (with TLS: handshakes completed)
 
     void send(std::string target, std::string body, Done done) {
         start(Job{std::move(target), std::move(body), std::move(done), false});
@@ -127,26 +135,45 @@ private:
         Done done;
         bool retried;
     };
-    class Conn : public std::enable_shared_from_this<Conn> {
+    class Conn {
     public:
-        Conn(LoadClient& owner) : owner_(owner), stream_(owner.io) {}
-        void connectThen(Job job) {
+        virtual ~Conn() = default;
+        virtual void connectThen(Job job) = 0;
+        virtual void run(Job job) = 0;
+        virtual void close() = 0;
+    };
+    template <class Stream>
+    class ConnOn : public Conn, public std::enable_shared_from_this<ConnOn<Stream>> {
+    public:
+        static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+        explicit ConnOn(LoadClient& owner) : owner_(owner), stream_(make(owner)) {}
+        void connectThen(Job job) override {
             // spread the connections over several loopback source addresses, so that ports last
             beast::error_code ec;
-            auto& sock = stream_.socket();
+            auto& sock = lowest().socket();
             sock.open(tcp::v4(), ec);
             int yes = 1;
             ::setsockopt(sock.native_handle(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &yes, sizeof yes);
             const unsigned src = 2 + (owner_.source_++ % 8);
             sock.bind(tcp::endpoint(net::ip::make_address_v4("127.0.0." + std::to_string(src)), 0), ec);
-            stream_.expires_after(kRequestTimeout);
-            stream_.async_connect(owner_.server_, [self = shared_from_this(), job = std::move(job)](beast::error_code e) mutable {
+            lowest().expires_after(kRequestTimeout);
+            lowest().async_connect(owner_.server_, [self = this->shared_from_this(), job = std::move(job)](beast::error_code e) mutable {
                 if (e) return self->owner_.failed(self, std::move(job), false, "connect: " + e.message());
-                self->stream_.socket().set_option(tcp::no_delay(true), e);
-                self->run(std::move(job));
+                self->lowest().socket().set_option(tcp::no_delay(true), e);
+                if constexpr (kTls) {
+                    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(self->stream_.native_handle()), "127.0.0.1");
+                    self->stream_.async_handshake(net::ssl::stream_base::client, [self, job = std::move(job)](beast::error_code h) mutable {
+                        if (h) return self->owner_.failed(self, std::move(job), false, "handshake: " + h.message());
+                        ++self->owner_.connections;
+                        self->run(std::move(job));
+                    });
+                } else {
+                    ++self->owner_.connections;
+                    self->run(std::move(job));
+                }
             });
         }
-        void run(Job job) {
+        void run(Job job) override {
             job_ = std::move(job);
             req_ = {http::verb::post, job_.target, 11};
             req_.set(http::field::host, "127.0.0.1");
@@ -155,12 +182,12 @@ private:
             req_.keep_alive(!owner_.closeEach_);
             req_.prepare_payload();
             res_ = {};
-            stream_.expires_after(kRequestTimeout);
-            http::async_write(stream_, req_, [self = shared_from_this()](beast::error_code ec, size_t) {
+            lowest().expires_after(kRequestTimeout);
+            http::async_write(stream_, req_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
                 if (ec) return self->owner_.failed(self, std::move(self->job_), self->served_ > 0, "write: " + ec.message());
                 http::async_read(self->stream_, self->buffer_, self->res_, [self](beast::error_code e, size_t) {
                     if (e) return self->owner_.failed(self, std::move(self->job_), self->served_ > 0, "read: " + e.message());
-                    self->stream_.expires_never();
+                    self->lowest().expires_never();
                     ++self->served_;
                     const unsigned status = self->res_.result_int();
                     Outcome o{status == 200, std::move(self->res_.body()), status == 200 ? "" : "HTTP " + std::to_string(status)};
@@ -170,20 +197,30 @@ private:
                 });
             });
         }
-        void close() {
+        void close() override {
             beast::error_code ignored;
-            stream_.socket().close(ignored);
+            lowest().socket().close(ignored);
         }
 
     private:
+        static Stream make(LoadClient& owner) {
+            if constexpr (kTls) return Stream(owner.io, *owner.tls_);
+            else return Stream(owner.io);
+        }
+        beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+
         LoadClient& owner_;
-        beast::tcp_stream stream_;
+        Stream stream_;
         beast::flat_buffer buffer_;
         http::request<http::string_body> req_;
         http::response<http::string_body> res_;
         Job job_;
         unsigned served_ = 0;
     };
+    std::shared_ptr<Conn> newConnection() {
+        if (tls_) return std::make_shared<ConnOn<beast::ssl_stream<beast::tcp_stream>>>(*this);
+        return std::make_shared<ConnOn<beast::tcp_stream>>(*this);
+    }
 
     void start(Job job) {
         if (!idle_.empty() && !job.retried) {
@@ -193,7 +230,7 @@ private:
         }
         if (open_ < kMaxConnectionsPerThread) {
             ++open_;
-            return std::make_shared<Conn>(*this)->connectThen(std::move(job));
+            return newConnection()->connectThen(std::move(job));
         }
         waiting_.push_back(std::move(job));
     }
@@ -231,6 +268,7 @@ private:
     tcp::endpoint server_;
     bool closeEach_;
     unsigned source_;
+    net::ssl::context* tls_;
     size_t open_ = 0;
     std::vector<std::shared_ptr<Conn>> idle_;
     std::deque<Job> waiting_;
@@ -334,8 +372,8 @@ struct Stats {
 // One load thread: its players, their schedule, its client.
 class LoadThread {
 public:
-    LoadThread(int port, bool closeEach, unsigned seed, const CryptoCode& cipher, bool readReplies)
-        : client(port, closeEach, seed), cipher_(cipher), readReplies_(readReplies), timer_(client.io) {}
+    LoadThread(int port, bool closeEach, unsigned seed, const CryptoCode& cipher, bool readReplies, net::ssl::context* tls)
+        : client(port, closeEach, seed, tls), cipher_(cipher), readReplies_(readReplies), timer_(client.io) {}
 
     void schedule(Player* p, Clock::time_point start, Clock::time_point end, std::mt19937& rng) {
         players_.push_back(p);
@@ -485,26 +523,73 @@ private:
 };
 
 struct Options {
-    int duels = 1000, seconds = 30, loadThreads = 4, idle = 0, trickling = 0;
+    int duels = 1000, seconds = 30, loadThreads = 4, idle = 0, trickling = 0, connectSeconds = 5;
     std::vector<int> serverCpus, loadCpus;
     std::string db, threads, ioThreads;
-    bool close = false, bare = true, game = true;
+    bool close = false, bare = true, game = true, tls = false;
 };
+
+// Both servers' certificate over HTTPS, from a throwaway authority, and the load's side of it.
+struct TlsSetup {
+    explicit TlsSetup(const std::filesystem::path& dir)
+        : authority(dir / "tls", "ca"), certificate(authority.issue("server", {"127.0.0.1"})) {
+        client.load_verify_file(authority.certificateFile());
+        client.set_verify_mode(net::ssl::verify_peer);
+    }
+    kvtest::TestAuthority authority;
+    kvtest::TestAuthority::Issued certificate;
+    net::ssl::context client{net::ssl::context::tls_client};
+};
+
+// Closed loop for `seconds`: on each load thread 64 connections under way at a time, each opened
+// for one request (and over TLS a full handshake) and closed. Returns the connections completed a
+// second; `failed` counts the others.
+double connectionRate(int port, net::ssl::context* tls, int threads, int seconds, size_t& failed) {
+    constexpr size_t kWindow = 64;
+    const std::string body = "nr=1&sId=P00000&status=hReady&gameId=1&isLeague=1&confirmData=x&controlNr=1";
+    std::atomic<size_t> done{0}, bad{0};
+    const auto begin = Clock::now();
+    const auto end = begin + std::chrono::seconds(seconds);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([&, t] {
+            LoadClient client(port, true, 100u + static_cast<unsigned>(t), tls);
+            std::function<void()> launch = [&] {
+                if (Clock::now() >= end) return;
+                client.send("/checkActions.php", body, [&](const Outcome& o) {
+                    ++(o.ok ? done : bad);
+                    launch();
+                });
+            };
+            for (size_t k = 0; k < kWindow; ++k) net::post(client.io, launch);
+            client.io.run();
+        });
+    }
+    for (auto& t : running) t.join();
+    failed = bad;
+    return static_cast<double>(done) / std::chrono::duration<double>(Clock::now() - begin).count();
+}
 
 struct Result {
     bool started = false;
     size_t duels = 0;
-    double offered = 0, answered = 0, p50 = 0, p99 = 0, max = 0, cpuShare = 0;
-    size_t late = 0, missing = 0, failed = 0, reconnects = 0;
+    double offered = 0, answered = 0, p50 = 0, p99 = 0, max = 0, cpuShare = 0, connectionsPerSecond = 0;
+    size_t late = 0, missing = 0, failed = 0, reconnects = 0, connections = 0, connectFailed = 0;
     std::map<std::string, size_t> failures;
     double walMaxMiB = -1, walEndMiB = -1, setupS = 0;
 };
 
+// One server under the load, over HTTPS when `tls` is given; the bare front also through the
+// connection-rate phase after it.
 Result runLoad(const std::string& name, const std::string& binary, bool game, const Options& opt,
-               const std::vector<int>& serverCpus, const std::filesystem::path& dir, const CryptoCode& cipher) {
+               const std::vector<int>& serverCpus, const std::filesystem::path& dir, const CryptoCode& cipher,
+               TlsSetup* tls) {
     Result r;
-    const std::string db = game ? (opt.db.empty() ? (dir / "load.db").string() : opt.db) : (dir / "unused.db").string();
+    const std::string db = game ? (opt.db.empty() ? (dir / (name + ".db")).string() : opt.db) : (dir / "unused.db").string();
+    net::ssl::context* client = tls ? &tls->client : nullptr;
     std::vector<std::string> args;
+    if (tls)
+        args.insert(args.end(), {"--tls-cert", tls->certificate.certificateFile, "--tls-key", tls->certificate.keyFile});
     if (!opt.threads.empty()) args.insert(args.end(), {"--threads", opt.threads});
     if (!opt.ioThreads.empty()) args.insert(args.end(), {"--io-threads", opt.ioThreads});
     args.insert(args.end(), {"--max-connections", "19000"});
@@ -520,7 +605,7 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
     std::vector<Player> players(static_cast<size_t>(opt.duels) * 2);
     const auto setupStart = Clock::now();
     if (game) {
-        LoadClient setup(port, false, 1);
+        LoadClient setup(port, false, 1, client);
         setUpDuels(setup, cipher, players);
     } else {
         for (size_t i = 0; i < players.size(); ++i) {
@@ -535,7 +620,7 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
     SlowClients slow(port, opt.idle, opt.trickling);
     std::vector<std::unique_ptr<LoadThread>> threads;
     for (int t = 0; t < opt.loadThreads; ++t)
-        threads.push_back(std::make_unique<LoadThread>(port, opt.close, 7u * static_cast<unsigned>(t), cipher, game));
+        threads.push_back(std::make_unique<LoadThread>(port, opt.close, 7u * static_cast<unsigned>(t), cipher, game, client));
     std::mt19937 rng(11);
     const auto start = Clock::now() + std::chrono::milliseconds(300);
     const auto end = start + std::chrono::seconds(opt.seconds);
@@ -569,7 +654,10 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
     r.missing = pending();
     for (auto& t : threads) t->stop();
     for (auto& t : running) t.join();
+    for (auto& t : threads) r.connections += t->client.connections;
     r.reconnects = slow.reconnects();
+    if (!game && opt.connectSeconds > 0)
+        r.connectionsPerSecond = connectionRate(port, client, opt.loadThreads, opt.connectSeconds, r.connectFailed);
     const auto stopAt = Clock::now();
     const int exit = server.kill(SIGTERM);
     if (exit != 0) {
@@ -605,8 +693,13 @@ void print(const std::string& name, const Result& r, bool showWal) {
                 name.c_str(), r.duels, r.setupS, r.offered, r.answered, r.p50, r.p99, r.max, r.late, r.missing,
                 r.failed, r.cpuShare);
     if (showWal && r.walMaxMiB >= 0) std::printf("; -wal max %.1f MiB, end %.1f MiB", r.walMaxMiB, r.walEndMiB);
+    std::printf("; %zu connections opened", r.connections);
     if (r.reconnects) std::printf("; trickling connections cut %zu times", r.reconnects);
     std::printf("\n");
+    if (r.connectionsPerSecond > 0)
+        std::printf("%-12s   new connections, each with %sone request: %.0f a second (%zu failed)\n", "",
+                    name.find("TLS") != std::string::npos ? "a full TLS handshake and " : "", r.connectionsPerSecond,
+                    r.connectFailed);
     for (const auto& [why, n] : r.failures) std::printf("%-12s   failed: %zu x %s\n", "", n, why.c_str());
 }
 
@@ -620,6 +713,8 @@ int main(int argc, char** argv) {
         if (a == "--close") opt.close = true;
         else if (a == "--no-bare") opt.bare = false;
         else if (a == "--no-game") opt.game = false;
+        else if (a == "--tls") opt.tls = true;
+        else if (a == "--connect-seconds") opt.connectSeconds = std::clamp(std::atoi(v.c_str()), 0, 600), ++i;
         else if (a == "--duels") opt.duels = std::clamp(std::atoi(v.c_str()), 1, 20000), ++i;
         else if (a == "--seconds") opt.seconds = std::clamp(std::atoi(v.c_str()), 1, 600), ++i;
         else if (a == "--load-threads") opt.loadThreads = std::clamp(std::atoi(v.c_str()), 1, 64), ++i;
@@ -655,19 +750,36 @@ int main(int argc, char** argv) {
                 "cpus %s; %s; %d idle and %d trickling connections beside\n",
                 opt.duels, opt.seconds, cpus(opt.serverCpus).c_str(), opt.loadThreads, cpus(opt.loadCpus).c_str(),
                 opt.close ? "a new connection per request" : "kept-alive connections", opt.idle, opt.trickling);
-    Result bare;
+    std::unique_ptr<TlsSetup> tls = opt.tls ? std::make_unique<TlsSetup>(dir) : nullptr;
+    // each server plain, then (with --tls) over HTTPS
+    Result bare, bareTls, game, gameTls;
     if (opt.bare) {
-        bare = runLoad("bare", KV_BARE_SERVER_BIN, false, opt, serverCpus, dir, *cipher);
+        bare = runLoad("bare", KV_BARE_SERVER_BIN, false, opt, serverCpus, dir, *cipher, nullptr);
         if (bare.started) print("bare front", bare, false);
+        if (tls) bareTls = runLoad("bare-tls", KV_BARE_SERVER_BIN, false, opt, serverCpus, dir, *cipher, tls.get());
+        if (bareTls.started) print("bare TLS", bareTls, false);
     }
-    Result game;
     if (opt.game) {
-        game = runLoad("game", KV_SERVER_BIN, true, opt, serverCpus, dir, *cipher);
+        game = runLoad("game", KV_SERVER_BIN, true, opt, serverCpus, dir, *cipher, nullptr);
         if (game.started) print("game server", game, true);
+        if (tls) gameTls = runLoad("game-tls", KV_SERVER_BIN, true, opt, serverCpus, dir, *cipher, tls.get());
+        if (gameTls.started) print("game TLS", gameTls, true);
     }
-    if (bare.started && game.started && bare.p99 > 0)
-        std::printf("p99 from the due time, game server / bare front: %.2f\n", game.p99 / bare.p99);
+    auto ratio = [](const char* what, const Result& x, const Result& y) {
+        if (x.started && y.started && y.p99 > 0) std::printf("p99 from the due time, %s: %.2f\n", what, x.p99 / y.p99);
+    };
+    ratio("game server / bare front", game, bare);
+    ratio("bare front over TLS / plain", bareTls, bare);
+    ratio("game server over TLS / plain", gameTls, game);
+    ratio("game server over TLS / bare front plain", gameTls, bare);
+    if (bare.connectionsPerSecond > 0 && bareTls.connectionsPerSecond > 0)
+        std::printf("new connections a second, bare front over TLS (a handshake each) / plain: %.3f\n",
+                    bareTls.connectionsPerSecond / bare.connectionsPerSecond);
     std::filesystem::remove_all(dir);
-    const Result& checked = opt.game ? game : bare;
-    return checked.started && checked.failed == 0 && checked.missing == 0 ? 0 : 1;
+    bool ok = true;
+    for (const Result* r : {&bare, &bareTls, &game, &gameTls}) {
+        const bool wanted = (r == &bare || r == &bareTls ? opt.bare : opt.game) && (r == &bare || r == &game || opt.tls);
+        if (wanted) ok = ok && r->started && r->failed == 0 && r->missing == 0;
+    }
+    return ok ? 0 : 1;
 }
