@@ -3,6 +3,7 @@
 // loopback port: a fresh folder, the server started with given options, a normal client's
 // identity request (over HTTPS when `caFile` names the authority to trust), raw requests and the
 // server's log lines.
+#include "RawConnection.hpp"
 #include "ServerTestSupport.hpp"
 #include "support/ServerProcess.hpp"
 #include "support/TestDir.hpp"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace kvtest {
 
@@ -82,6 +84,41 @@ protected:
         for (int i = 0; i < 300 && logLines(containing) < count; ++i) std::this_thread::sleep_for(ms(10));
         return logLines(containing);
     }
+    // Requests the front refuses by its bounds or as malformed: each answered with its status and
+    // the reason in a JSON error, then closed.
+    struct RefusedRequest {
+        const char* name;
+        std::string request;
+        int status;
+        const char* reason;
+    };
+    static std::vector<RefusedRequest> refusedRequests() {
+        std::string manyFields;
+        for (int i = 0; i < 100; ++i) manyFields += "X-F" + std::to_string(i) + ": 1\r\n";
+        std::string chunked = "POST /saveAction.php HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (int i = 0; i < 20; ++i) chunked += "400\r\n" + std::string(1024, 'a') + "\r\n";
+        chunked += "0\r\n\r\n";
+        return {
+            {"a header field of 9 KiB",
+             rawPost("/saveAction.php", "nr=1", "X-Big: " + std::string(9 * 1024, 'b') + "\r\n"), 431,
+             "request header fields too large"},
+            {"100 header fields", rawPost("/saveAction.php", "nr=1", manyFields), 431, "too many request header fields"},
+            {"a body of 20 KiB", rawPost("/saveAction.php", "nr=1&x=" + std::string(20 * 1024, 'x')), 413,
+             "request body too large"},
+            {"a chunked body of 20 KiB", chunked, 413, "request body too large"},
+            {"a broken request line", "BAD REQUEST LINE\r\n\r\n", 400, "malformed HTTP request"},
+        };
+    }
+    // The answer to a refused request sent on `conn`, and the close after it.
+    template <class Connection>
+    static void expectRefusal(Connection& conn, const RefusedRequest& c) {
+        const std::string response = conn.readResponse();
+        EXPECT_EQ(RawConnection::statusLine(response).substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.name;
+        const auto body = nlohmann::json::parse(RawConnection::body(response), nullptr, false);
+        EXPECT_EQ(body.value("error", ""), c.reason) << c.name << ": " << response.substr(0, 200);
+        EXPECT_TRUE(conn.closedWithin(ms(3000))) << c.name;
+    }
+
     static long statusKiB(pid_t pid, const std::string& key) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/status");
         for (std::string line; std::getline(in, line);)

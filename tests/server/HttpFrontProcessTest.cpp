@@ -89,34 +89,11 @@ TEST_F(HttpFrontProcess, HugeHeadersAreCutWithoutGrowingTheServer) {
 
 TEST_F(HttpFrontProcess, OversizedOrMalformedRequestsGetAJsonErrorAndOneLogLine) {
     start({});
-    std::string manyFields;
-    for (int i = 0; i < 100; ++i) manyFields += "X-F" + std::to_string(i) + ": 1\r\n";
-    std::string chunked = "POST /saveAction.php HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
-    for (int i = 0; i < 20; ++i) chunked += "400\r\n" + std::string(1024, 'a') + "\r\n";
-    chunked += "0\r\n\r\n";
-    struct Case {
-        const char* name;
-        std::string request;
-        int status;
-        const char* reason;
-    };
-    const std::vector<Case> cases = {
-        {"a header field of 9 KiB", rawPost("/saveAction.php", "nr=1", "X-Big: " + std::string(9 * 1024, 'b') + "\r\n"),
-         431, "request header fields too large"},
-        {"100 header fields", rawPost("/saveAction.php", "nr=1", manyFields), 431, "too many request header fields"},
-        {"a body of 20 KiB", rawPost("/saveAction.php", "nr=1&x=" + std::string(20 * 1024, 'x')), 413,
-         "request body too large"},
-        {"a chunked body of 20 KiB", chunked, 413, "request body too large"},
-        {"a broken request line", "BAD REQUEST LINE\r\n\r\n", 400, "malformed HTTP request"},
-    };
+    const auto cases = refusedRequests();
     for (const auto& c : cases) {
         RawConnection conn(server->port());
         conn.sendSome(c.request, ms(2000));
-        const std::string response = conn.readResponse();
-        EXPECT_EQ(RawConnection::statusLine(response).substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.name;
-        const json body = json::parse(RawConnection::body(response), nullptr, false);
-        EXPECT_EQ(body.value("error", ""), c.reason) << c.name << ": " << response.substr(0, 200);
-        EXPECT_TRUE(conn.closedWithin(ms(3000))) << c.name;
+        expectRefusal(conn, c);
     }
     for (const auto& c : cases)
         EXPECT_GE(awaitLogLines(std::string("): ") + c.reason, 1), 1) << c.name << "\n" << server->log();

@@ -109,26 +109,10 @@ TEST_F(HttpsFrontProcess, SpeaksTls12AndLaterOnly) {
 
 TEST_F(HttpsFrontProcess, BoundsAndKeptAliveConnectionsHoldAsOverPlainHttp) {
     startTls({"--idle-seconds", "2"});
-    struct Case {
-        const char* name;
-        std::string request;
-        int status;
-        const char* reason;
-    };
-    const std::vector<Case> cases = {
-        {"a header field of 9 KiB", rawPost("/saveAction.php", "nr=1", "X-Big: " + std::string(9 * 1024, 'b') + "\r\n"),
-         431, "request header fields too large"},
-        {"a body of 20 KiB", rawPost("/saveAction.php", "nr=1&x=" + std::string(20 * 1024, 'x')), 413,
-         "request body too large"},
-        {"a broken request line", "BAD REQUEST LINE\r\n\r\n", 400, "malformed HTTP request"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : refusedRequests()) {
         auto conn = connect();
         conn->send(c.request);
-        const std::string response = conn->readResponse();
-        EXPECT_EQ(RawConnection::statusLine(response).substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.name;
-        EXPECT_EQ(json::parse(RawConnection::body(response), nullptr, false).value("error", ""), c.reason) << c.name;
-        EXPECT_TRUE(conn->closedWithin(ms(3000))) << c.name;
+        expectRefusal(*conn, c);
     }
 
     // one connection for several requests: one after the other, two in one record, and two in

@@ -3,6 +3,8 @@
 // versions, send requests in pieces or several at once, or watch the connection close. The
 // certificate is checked against `caFile` and the host name (or address) `host`. Every wait is
 // bounded by its own time-out.
+#include "RawConnection.hpp"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -83,19 +85,7 @@ public:
     std::string readResponse(ms timeout = ms(3000)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (true) {
-            const size_t head = pending_.find("\r\n\r\n");
-            if (head != std::string::npos) {
-                size_t length = 0;
-                std::string lowered = pending_.substr(0, head);
-                for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                const size_t at = lowered.find("content-length:");
-                if (at != std::string::npos) length = std::strtoul(pending_.c_str() + at + 15, nullptr, 10);
-                if (pending_.size() >= head + 4 + length) {
-                    std::string r = pending_.substr(0, head + 4 + length);
-                    pending_.erase(0, head + 4 + length);
-                    return r;
-                }
-            }
+            if (std::string r = RawConnection::takeResponse(pending_); !r.empty()) return r;
             if (readSome(deadline) <= 0) return {};
         }
     }
