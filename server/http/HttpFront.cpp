@@ -161,7 +161,6 @@ HttpFront::~HttpFront() {
 }
 
 const HttpLimits& HttpFront::limits() const { return impl_->limits; }
-bool HttpFront::encrypted() const { return impl_->tls != nullptr; }
 uint64_t HttpFront::acceptedConnections() const { return impl_->accepted.load(std::memory_order_relaxed); }
 
 int HttpFront::bind(const std::string& host, int port) {

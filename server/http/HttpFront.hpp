@@ -34,7 +34,6 @@ public:
     void stop();  // from any thread
 
     const HttpLimits& limits() const;
-    bool encrypted() const;
     // Connections accepted so far (a kept-alive client makes one for many requests).
     uint64_t acceptedConnections() const;
 
