@@ -5,9 +5,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libcairo2-dev libpango1.0-dev fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev libpng-dev fonts-dejavu-core
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev nettle-dev libsqlite3-dev libcpp-httplib-dev libboost-dev
-  libssl-dev openssl
+  libssl-dev openssl libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   espeak-ng sox lame xvfb xdotool

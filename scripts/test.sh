@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1
 jobs=$(nproc 2>/dev/null || echo 4)
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+# the server tests run on PostgreSQL too (a throwaway cluster of Debian's postgresql): here a
+# missing PostgreSQL fails them instead of skipping them
+export KV_REQUIRE_POSTGRES=1
 
 status=0
 run_suite() {  # name, build folder, extra cmake arguments...

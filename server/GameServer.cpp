@@ -56,43 +56,43 @@ GameServer::GameServer(GameStore& store, std::shared_ptr<const CryptoCode> ciphe
     rng_.seed(rules_.seed ? rules_.seed : std::random_device{}());
 }
 
-GameServer::Handler GameServer::handlerFor(std::string_view name) {
-    static const std::pair<std::string_view, Handler> kTable[] = {
-        {"getCheckSID", &GameServer::getCheckSID},
-        {"sendGCMDeviceID", &GameServer::sendGCMDeviceID},
-        {"getAccountInfo", &GameServer::getAccountInfo},
-        {"saveDecks", &GameServer::saveDecks},
-        {"restoreData", &GameServer::restoreData},
-        {"rematchAsk", &GameServer::rematchAsk},
-        {"rematchNo", &GameServer::rematchNo},
-        {"endGame", &GameServer::endGame},
-        {"saveV4VC", &GameServer::saveV4VC},
-        {"sendNotifySetting", &GameServer::sendNotifySetting},
-        {"cancelSearch", &GameServer::cancelSearch},
-        {"createConnection", &GameServer::createConnection},
-        {"checkActions", &GameServer::checkActions},
-        {"saveAction", &GameServer::saveAction},
+const GameServer::Operation* GameServer::operationFor(std::string_view name) {
+    static const Operation kTable[] = {
+        {"getCheckSID", &GameServer::getCheckSID, Run::Write},
+        {"sendGCMDeviceID", &GameServer::sendGCMDeviceID, Run::Write},
+        {"getAccountInfo", &GameServer::getAccountInfo, Run::ReadFirst},
+        {"saveDecks", &GameServer::saveDecks, Run::Write},
+        {"restoreData", &GameServer::restoreData, Run::ReadFirst},
+        {"rematchAsk", &GameServer::rematchAsk, Run::Write},
+        {"rematchNo", &GameServer::rematchNo, Run::Write},
+        {"endGame", &GameServer::endGame, Run::Write},
+        {"saveV4VC", &GameServer::saveV4VC, Run::Write},
+        {"sendNotifySetting", &GameServer::sendNotifySetting, Run::Write},
+        {"cancelSearch", &GameServer::cancelSearch, Run::Write},
+        {"createConnection", &GameServer::createConnection, Run::ReadFirst},
+        {"checkActions", &GameServer::checkActions, Run::ReadFirst},
+        {"saveAction", &GameServer::saveAction, Run::SingleWrite},
     };
-    for (const auto& [n, h] : kTable)
-        if (n == name) return h;
+    for (const auto& op : kTable)
+        if (op.name == name) return &op;
     return nullptr;
 }
 
 Reply GameServer::handle(std::string_view script, std::string_view body, std::string_view contentType,
-                         [[maybe_unused]] std::string_view clientAddress) {
+                         std::string_view clientAddress) {
     constexpr std::string_view ext = ".php";
     if (script.size() <= ext.size() || script.substr(script.size() - ext.size()) != ext)
         return refusal(404, std::string(script.substr(0, 64)), "no such script");
     const std::string name(script.substr(0, script.size() - ext.size()));
-    const Handler handler = handlerFor(name);
+    const Operation* op = operationFor(name);
     const bool isBootstrap = script == kBootstrapScript;
-    if (!handler && !isBootstrap) return refusal(404, name.substr(0, 64), "no such script");
+    if (!op && !isBootstrap) return refusal(404, name.substr(0, 64), "no such script");
     if (!isFormType(contentType)) return refusal(415, name, "body is not a URL-encoded form");
 
     FormParser::Fields fields;
     std::string error;
     if (!FormParser::parse(body, fields, error)) return refusal(body.size() > FormLimits{}.maxBody ? 413 : 400, name, error);
-    const RequestFields f(fields, *cipher_);
+    const RequestFields f(fields, *cipher_, clientAddress);
     try {
         if (isBootstrap) {
             Reply r = bootstrap(f);
@@ -100,7 +100,13 @@ Reply GameServer::handle(std::string_view script, std::string_view body, std::st
         }
         const uint64_t controlNr = f.number("controlNr", 1, kMaxControlNr);
         json reply;
-        store_.transaction([&] { reply = (this->*handler)(f); });
+        // the reply is sent only once the transaction that it tells of has committed
+        auto run = [&](StoreSession& db) { reply = (this->*(op->handler))(f, db); };
+        switch (op->run) {
+        case Run::ReadFirst: store_.readThenWrite(run); break;
+        case Run::SingleWrite: store_.transaction(Access::SingleWrite, run); break;
+        case Run::Write: store_.transaction(Access::Write, run); break;
+        }
         reply["token"] = name;
         reply["controlNr"] = controlNr;
         Reply r;
@@ -134,14 +140,14 @@ void GameServer::checkVersion(const std::string& v) {
 
 // --- shared steps ---
 
-PlayerRecord GameServer::knownPlayer(const std::string& sId) {
-    auto p = store_.player(sId);
+PlayerRecord GameServer::knownPlayer(StoreSession& db, const std::string& sId) {
+    auto p = db.playerForUpdate(sId);
     if (!p) throw Refusal(403, "unknown player");
     return *p;
 }
 
-GameRecord GameServer::playersGame(int64_t gameId, const std::string& sId) {
-    auto g = store_.game(gameId);
+GameRecord GameServer::playersGame(StoreSession& db, int64_t gameId, const std::string& sId, bool forUpdate) {
+    auto g = forUpdate ? db.gameForUpdate(gameId) : db.game(gameId);
     if (!g || !g->paired() || !g->hasPlayer(sId)) throw Refusal(403, "not a game of this player");
     return *g;
 }
@@ -150,24 +156,29 @@ std::string GameServer::newPlayerCode() {
     // no 0/O and 1/I, which read alike on screen
     static constexpr std::string_view kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     std::uniform_int_distribution<size_t> pick(0, kAlphabet.size() - 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string code;
-        for (int i = 0; i < 6; ++i) code.push_back(kAlphabet[pick(rng_)]);
-        if (!store_.player(code)) return code;
-    }
-    throw Refusal(503, "no free player code");
+    std::lock_guard lock(rngMutex_);
+    std::string code;
+    for (int i = 0; i < 6; ++i) code.push_back(kAlphabet[pick(rng_)]);
+    return code;
 }
 
-unsigned GameServer::freePrivateCode(int64_t now) {
+unsigned GameServer::freePrivateCode(StoreSession& db, int64_t now) {
     std::uniform_int_distribution<unsigned> pick(1000, 9999);
     for (int attempt = 0; attempt < 200; ++attempt) {
-        const unsigned code = pick(rng_);
-        if (!store_.privateCodeInUse(code, now - rules_.hostStaleMs)) return code;
+        unsigned code;
+        {
+            std::lock_guard lock(rngMutex_);
+            code = pick(rng_);
+        }
+        if (!db.privateCodeInUse(code, now - rules_.hostStaleMs)) return code;
     }
     throw Refusal(503, "no free private game code");
 }
 
-bool GameServer::pickFirst() { return std::uniform_int_distribution<int>(0, 1)(rng_) == 1; }
+bool GameServer::pickFirst() {
+    std::lock_guard lock(rngMutex_);
+    return std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+}
 
 void GameServer::checkProgress(const RequestFields& f, const std::string& field) {
     uint64_t e, w, l, d;
@@ -175,7 +186,7 @@ void GameServer::checkProgress(const RequestFields& f, const std::string& field)
 }
 
 std::string GameServer::playerName(const PlayerRecord& p) {
-    // the name of the first deck look, else the player code
+    // the name of the first deck look, else none: the player code is the player's secret
     const std::string& look = p.deck[0];
     size_t pos = 0;
     for (int k = 0; k < 4 && pos != std::string::npos; ++k) {
@@ -183,7 +194,7 @@ std::string GameServer::playerName(const PlayerRecord& p) {
         if (pos != std::string::npos) ++pos;
     }
     if (pos != std::string::npos && pos < look.size()) return look.substr(pos);
-    return p.sId;
+    return {};
 }
 
 } // namespace kvserver

@@ -16,7 +16,7 @@ constexpr size_t kMaxActionBytes = 1024;
 
 } // namespace
 
-nlohmann::json GameServer::saveAction(const RequestFields& f) {
+nlohmann::json GameServer::saveAction(const RequestFields& f, StoreSession& db) {
     const auto nr = static_cast<unsigned>(f.number("nr", 1, kMaxActionNr));
     const std::string sId = f.playerCode("sId");
     const auto gameId = static_cast<int64_t>(f.number("gameId", 1, INT64_MAX));
@@ -26,15 +26,21 @@ nlohmann::json GameServer::saveAction(const RequestFields& f) {
     if (f.deciphered("confirmData", kMaxActionBytes + 24) != text + std::to_string(gameId))
         throw Refusal(400, "confirmData does not match the action");
 
-    GameRecord g = playersGame(gameId, sId);
-    const std::string stored = store_.saveAction(gameId, sId, nr, text);
-    if (stored != text) throw Refusal(409, "action number already holds another action");
-    (g.isHost(sId) ? g.hostSeenMs : g.guestSeenMs) = now_();
-    store_.saveGame(g);
+    // the players of a paired game never change: known, they need no read
+    auto pair = pairs_.find(gameId);
+    if (!pair) {
+        pairs_.remember(playersGame(db, gameId, sId, false));
+        pair = pairs_.find(gameId);
+    }
+    if (!pair || (sId != pair->host && sId != pair->guest)) throw Refusal(403, "not a game of this player");
+    // A number that holds another text already keeps it, and the echo says so: the sender
+    // confirms nothing by it and sends the action again later.
+    const std::string stored = db.saveAction(gameId, sId, nr, text);
+    db.noteGameSeen(gameId, sId == pair->host, now_());
     return json{{"nr", nr}, {"action", stored}};
 }
 
-nlohmann::json GameServer::checkActions(const RequestFields& f) {
+nlohmann::json GameServer::checkActions(const RequestFields& f, StoreSession& db) {
     const auto nr = static_cast<unsigned>(f.number("nr", 1, kMaxActionNr));
     const std::string sId = f.playerCode("sId");
     f.text("status", 16);
@@ -43,7 +49,11 @@ nlohmann::json GameServer::checkActions(const RequestFields& f) {
     if (f.deciphered("confirmData", 64) != std::to_string(nr) + sId + std::to_string(gameId))
         throw Refusal(400, "confirmData does not match the poll");
 
-    GameRecord g = playersGame(gameId, sId);
+    // the game and the opponent's run, read together
+    std::vector<std::string> actions;
+    auto found = db.gameWithRun(gameId, sId, nr, rules_.maxActionsPerReply, rules_.maxActionBytesPerReply, actions);
+    if (!found || !found->paired() || !found->hasPlayer(sId)) throw Refusal(403, "not a game of this player");
+    GameRecord& g = *found;
     const int64_t now = now_();
     const bool host = g.isHost(sId);
     const std::string& enemy = host ? g.guestSid : g.hostSid;
@@ -54,20 +64,24 @@ nlohmann::json GameServer::checkActions(const RequestFields& f) {
 
     // The 65-s rule: a side silent for longer has lost its connection; the first poll that finds
     // it settles that for good, so both devices end the duel the same way.
+    bool changed = false;
     if (g.lostSid.empty()) {
         if (now - mySeen > rules_.connectionLostMs) g.lostSid = sId;
         else if (enemyLeft || now - enemySeen > rules_.connectionLostMs) g.lostSid = enemy;
+        changed = !g.lostSid.empty();
     }
     std::string info = "ok";
     if (g.lostSid == sId) info = "connectionLost";
     else if (g.lostSid == enemy) info = "enemyConnectionLost";
     else if (now - enemySeen > rules_.connectionProblemMs) info = "enemyConnectionProblem";
 
-    (host ? g.hostSeenMs : g.guestSeenMs) = now;
-    (host ? g.hostStarted : g.guestStarted) = true;
-    store_.saveGame(g);
+    // a poll is a read but for the first one of each side and the finding above
+    bool& started = host ? g.hostStarted : g.guestStarted;
+    changed = changed || !started;
+    started = true;
+    if (changed) db.saveGame(g);
+    db.noteGameSeen(gameId, host, now);
 
-    const auto actions = store_.actionsFrom(gameId, enemy, nr, rules_.maxActionsPerReply, rules_.maxActionBytesPerReply);
     std::string joined;
     for (const auto& a : actions) {
         if (!joined.empty()) joined.push_back('#');

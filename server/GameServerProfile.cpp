@@ -31,7 +31,7 @@ bool splitLook(const std::string& look, std::array<unsigned, 4>& colours, std::s
 
 } // namespace
 
-nlohmann::json GameServer::getCheckSID(const RequestFields& f) {
+nlohmann::json GameServer::getCheckSID(const RequestFields& f, StoreSession& db) {
     uint64_t exp = 0, win = 0, lose = 0, draw = 0;
     if (!parseProgress(f.deciphered("ewld", 128), exp, win, lose, draw))
         throw Refusal(400, "malformed progress record ewld");
@@ -45,11 +45,10 @@ nlohmann::json GameServer::getCheckSID(const RequestFields& f) {
 
     const int64_t now = now_();
     PlayerRecord p;
-    if (sId != "clear") {
-        if (auto known = store_.player(sId)) p = *known;
+    const bool fresh = sId == "clear";
+    if (!fresh) {
+        if (auto known = db.playerForUpdate(sId)) p = *known;
         else p.sId = sId;  // a code this server has not seen (its data were lost): taken over as it stands
-    } else {
-        p.sId = newPlayerCode();
     }
     if (p.createdMs == 0) p.createdMs = now;
     // the device's own progress is never lowered by the identity check
@@ -62,34 +61,44 @@ nlohmann::json GameServer::getCheckSID(const RequestFields& f) {
     p.lng = lng;
     p.appVer = appVer;
     p.seenMs = now;
-    store_.savePlayer(p);
+    if (fresh) {
+        // a code no one holds, also when another process hands out codes at the same moment
+        int attempts = 0;
+        do {
+            if (++attempts > 100) throw Refusal(503, "no free player code");
+            p.sId = newPlayerCode();
+        } while (!db.createPlayer(p));
+    } else {
+        db.savePlayer(p);
+    }
     return json{{"sId", p.sId},
                 {"info", cipher_->encrypt("ok")},
                 {"exp", cipher_->encrypt(std::to_string(p.exp))},
                 {"v4vc", cipher_->encrypt("0")}};
 }
 
-nlohmann::json GameServer::sendGCMDeviceID(const RequestFields& f) {
-    PlayerRecord p = knownPlayer(f.playerCode("sId"));
+nlohmann::json GameServer::sendGCMDeviceID(const RequestFields& f, StoreSession& db) {
+    PlayerRecord p = knownPlayer(db, f.playerCode("sId"));
     p.gcmId = f.text("gcmID", 4096, 1);
     f.oneOf("os", {"win", "ios", "and"});
-    store_.savePlayer(p);
+    db.savePlayer(p);
     return json::object();
 }
 
-nlohmann::json GameServer::getAccountInfo(const RequestFields& f) {
+nlohmann::json GameServer::getAccountInfo(const RequestFields& f, StoreSession& db) {
     const std::string sId = f.deciphered("sId", 16);
     if (!RequestFields::isPlayerCode(sId)) throw Refusal(400, "field not a player code: sId");
-    const PlayerRecord p = knownPlayer(sId);
-    return json{{"playerName", playerName(p)},
+    const auto p = db.player(sId);
+    if (!p) throw Refusal(403, "unknown player");
+    return json{{"playerName", playerName(*p)},
                 {"playerAvatar", ""},
-                {"playerWin", p.win},
-                {"playerLose", p.lose},
-                {"playerDraw", p.draw}};
+                {"playerWin", p->win},
+                {"playerLose", p->lose},
+                {"playerDraw", p->draw}};
 }
 
-nlohmann::json GameServer::saveDecks(const RequestFields& f) {
-    PlayerRecord p = knownPlayer(f.playerCode("sId"));
+nlohmann::json GameServer::saveDecks(const RequestFields& f, StoreSession& db) {
+    PlayerRecord p = knownPlayer(db, f.playerCode("sId"));
     for (int k = 0; k < 3; ++k) {
         const std::string field = "deck" + std::to_string(k);
         const std::string look = f.text(field, 128, 1);
@@ -98,18 +107,36 @@ nlohmann::json GameServer::saveDecks(const RequestFields& f) {
         if (!splitLook(look, colours, name)) throw Refusal(400, "malformed scarf look " + field);
         p.deck[k] = look;
     }
-    store_.savePlayer(p);
+    db.savePlayer(p);
     return json::object();
 }
 
-nlohmann::json GameServer::restoreData(const RequestFields& f) {
+nlohmann::json GameServer::restoreData(const RequestFields& f, StoreSession& db) {
     checkProgress(f, "ewld");
     f.playerCode("sIdActive", true);
     f.oneOf("os", {"win", "ios", "and"});
     f.text("gcmID", 4096);
-    const std::string code = f.text("sId", 16);
+    // whatever the keyboard typed between the "##" marks: a malformed code finds no one
+    const std::string code = f.text("sId", FormLimits{}.maxValue);
     if (!RequestFields::isPlayerCode(code)) return json{{"info", "error"}};
-    const auto p = store_.player(code);
+
+    // Guesses are limited per client address, in the database so that every process counts
+    // them: past the allowance the answer is "error", without a look-up. A found code costs
+    // nothing; a lookup that finds no one is counted in a writing transaction.
+    const std::string& address = f.clientAddress();
+    const int64_t now = now_();
+    std::optional<PlayerRecord> p;
+    if (db.access() == Access::Read) {
+        if (db.restoreFailures(address, now, rules_.restoreWindowMs) >= rules_.restoreFailuresAllowed)
+            return json{{"info", "error"}};
+        p = db.player(code);
+        if (!p) throw WriteNeeded{};
+    } else {
+        const uint64_t failures = db.chargeRestoreFailure(address, now, rules_.restoreWindowMs);
+        if (failures > rules_.restoreFailuresAllowed) return json{{"info", "error"}};
+        p = db.player(code);
+        if (p) db.refundRestoreFailure(address);
+    }
     if (!p) return json{{"info", "noplayer"}};
 
     json r{{"info", "ok"},          {"sId", p->sId},   {"notifyType", p->notifyType}, {"exp", p->exp},
@@ -128,18 +155,18 @@ nlohmann::json GameServer::restoreData(const RequestFields& f) {
     return r;
 }
 
-nlohmann::json GameServer::saveV4VC(const RequestFields& f) {
-    PlayerRecord p = knownPlayer(f.playerCode("sId"));
+nlohmann::json GameServer::saveV4VC(const RequestFields& f, StoreSession& db) {
+    PlayerRecord p = knownPlayer(db, f.playerCode("sId"));
     p.v4vc = f.number("amount", 0, kMaxCredits);
-    store_.savePlayer(p);
+    db.savePlayer(p);
     return json::object();
 }
 
-nlohmann::json GameServer::sendNotifySetting(const RequestFields& f) {
-    PlayerRecord p = knownPlayer(f.playerCode("sId"));
+nlohmann::json GameServer::sendNotifySetting(const RequestFields& f, StoreSession& db) {
+    PlayerRecord p = knownPlayer(db, f.playerCode("sId"));
     p.notifyType = static_cast<unsigned>(f.number("notifyType", 1, 9));
     p.notifyLeagueType = static_cast<unsigned>(f.number("notifyLeagueType", 1, 9));
-    store_.savePlayer(p);
+    db.savePlayer(p);
     return json::object();
 }
 

@@ -1,10 +1,15 @@
 #pragma once
-// The server's storage: players, games (searches, pairings, rematches, results) and numbered
-// actions. Every piece of state lives here, so a restarted server goes on where it stopped.
+// The server's storage: players, games (searches, pairings, rematches, results), numbered actions
+// and the failed restores per client address. Every piece of state lives here, so a restarted
+// server goes on where it stopped, and several server processes may share one database.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvserver {
@@ -41,29 +46,54 @@ struct GameRecord {
     bool hasPlayer(const std::string& sid) const { return sid == hostSid || (paired() && sid == guestSid); }
 };
 
-class GameStore {
-public:
-    virtual ~GameStore() = default;
+struct StoreError : std::runtime_error {
+    explicit StoreError(const std::string& what, bool retry = false) : std::runtime_error(what), retryable(retry) {}
+    bool retryable;  // a conflict with another transaction: running the same work again may succeed
+};
 
-    // Runs `body` as one transaction, serialised with every other one; a throw rolls it back and
-    // propagates.
-    virtual void transaction(const std::function<void()>& body) = 0;
+// Thrown by a write in a reading transaction. Not a std::exception, so that no generic handler
+// takes it for a fault: the work is run again as a writing transaction.
+struct WriteNeeded {};
+
+enum class Access {
+    Read,         // sees one consistent state and never waits for a writer; a write throws WriteNeeded
+    Write,        // one writer at a time per row it locks (SQLite: per database)
+    SingleWrite,  // one write statement and no lock before it: that statement is the transaction
+};
+
+// The reads and writes of one transaction. The "ForUpdate" reads lock what they return until the
+// transaction ends when it writes (other processes' writers of those rows wait), so that what is
+// decided from them still holds at the commit; plain reads lock nothing. A writing transaction
+// locks its own player's row first and games in ascending id order, which keeps them free of
+// deadlocks.
+class StoreSession {
+public:
+    virtual ~StoreSession() = default;
+    virtual Access access() const = 0;
 
     virtual std::optional<PlayerRecord> player(const std::string& sId) = 0;
-    virtual void savePlayer(const PlayerRecord& p) = 0;  // insert or replace
+    virtual std::optional<PlayerRecord> playerForUpdate(const std::string& sId) = 0;
+    // Inserts a new player; false (and nothing stored) when the code is taken.
+    virtual bool createPlayer(const PlayerRecord& p) = 0;
+    virtual void savePlayer(const PlayerRecord& p) = 0;  // insert or replace; seenMs never goes back
     virtual uint64_t playersWithMoreExp(uint64_t exp) = 0;
 
     virtual std::optional<GameRecord> game(int64_t id) = 0;
+    virtual std::optional<GameRecord> gameForUpdate(int64_t id) = 0;
     virtual int64_t createGame(const GameRecord& g) = 0;  // returns the new id
-    virtual void saveGame(const GameRecord& g) = 0;
+    virtual void saveGame(const GameRecord& g) = 0;       // the seen times never go back
     // The oldest open search of `kind` (and private code) whose host is not `notHost` and polled at
-    // or after `seenSinceMs`.
-    virtual std::optional<GameRecord> openGame(unsigned kind, const std::string& notHost, int64_t seenSinceMs) = 0;
-    // The newest open (unpaired, not closed) search hosted by `sId`.
+    // or after `seenSinceMs`, to be joined: a writing transaction skips searches that another one
+    // holds at that moment.
+    virtual std::optional<GameRecord> openGameToJoin(unsigned kind, const std::string& notHost,
+                                                     int64_t seenSinceMs) = 0;
+    // The newest open (unpaired, not closed) search hosted by `sId`; locked in a writing transaction.
     virtual std::optional<GameRecord> openGameOf(const std::string& sId) = 0;
-    // The newest game that `sId` plays in (host or guest), paired or not.
+    // The newest game that `sId` plays in (host or guest), paired or not; locked in a writing transaction.
     virtual std::optional<GameRecord> latestGameOf(const std::string& sId) = 0;
     virtual bool privateCodeInUse(unsigned code, int64_t seenSinceMs) = 0;
+    // Serialises the choice of private game codes among writing transactions of every process.
+    virtual void lockPrivateCodes() = 0;
 
     // Stores the action once per (game, sender, number); returns the text stored under that key,
     // which differs from `text` when another text came first.
@@ -72,6 +102,78 @@ public:
     // about `maxBytes` of text.
     virtual std::vector<std::string> actionsFrom(int64_t gameId, const std::string& sender, unsigned nr,
                                                  size_t maxCount, size_t maxBytes) = 0;
+    // A poll's view: the game (locked in a writing transaction) and, in `run`, the run of actions
+    // of its other player than `poller` as actionsFrom gives it; a reading transaction reads both
+    // in one statement.
+    virtual std::optional<GameRecord> gameWithRun(int64_t gameId, const std::string& poller, unsigned nr,
+                                                  size_t maxCount, size_t maxBytes, std::vector<std::string>& run) = 0;
+
+    // Liveness: kept in memory and written to the database within a second (not a write of this
+    // transaction, so a reading one may note it too). Dropped when the transaction fails.
+    virtual void noteGameSeen(int64_t gameId, bool host, int64_t ms) = 0;
+    virtual void notePlayerSeen(const std::string& sId, int64_t ms) = 0;
+
+    // Failed restores of a client address in its current window (a window starts at its first
+    // failure and lasts `windowMs`).
+    virtual uint64_t restoreFailures(const std::string& address, int64_t nowMs, int64_t windowMs) = 0;
+    // Counts one more failure and returns the count in the window, this one included.
+    virtual uint64_t chargeRestoreFailure(const std::string& address, int64_t nowMs, int64_t windowMs) = 0;
+    // Takes back the failure just charged (the restore succeeded after all).
+    virtual void refundRestoreFailure(const std::string& address) = 0;
+};
+
+struct StoreOptions {
+    // Background work (liveness flush, and for SQLite the write-ahead log's checkpoints). Off for
+    // tests that drive flushSeen() themselves.
+    bool background = true;
+    int seenFlushMs = 500;                           // how often buffered liveness is written
+    int busyTimeoutMs = 5000;                        // SQLite: wait for another process's writer
+    int64_t walBoundBytes = 64LL * 1024 * 1024;      // SQLite: the -wal is truncated past this
+    int maxConnections = 32;                         // PostgreSQL: the pool's size
+    std::function<void(const std::string&)> log;     // problems worth a line in the server's log
+};
+
+class GameStore {
+public:
+    virtual ~GameStore() = default;
+
+    // `spec` is a file path (":memory:" for a private database) or a "postgresql://" address.
+    // Throws StoreError.
+    static std::unique_ptr<GameStore> open(const std::string& spec, StoreOptions options = {});
+    static bool isPostgresAddress(const std::string& spec);
+
+    // Runs `body` as one transaction: its changes are all stored, or none when it throws (the
+    // exception propagates). A conflict with another process's transaction runs `body` again.
+    virtual void transaction(Access access, const std::function<void(StoreSession&)>& body) = 0;
+    // Runs `body` as a reading transaction, and again as a writing one when it needs to write.
+    void readThenWrite(const std::function<void(StoreSession&)>& body);
+
+    template <class F>
+    auto read(F&& f) {
+        return run(Access::Read, std::forward<F>(f));
+    }
+    template <class F>
+    auto write(F&& f) {
+        return run(Access::Write, std::forward<F>(f));
+    }
+
+    // Writes the buffered liveness now, in one transaction.
+    virtual void flushSeen() = 0;
+    // Wall-clock milliseconds of the clock that every process on this database shares.
+    virtual int64_t nowMs() const = 0;
+
+private:
+    template <class F>
+    auto run(Access a, F&& f) {
+        using R = decltype(f(std::declval<StoreSession&>()));
+        if constexpr (std::is_void_v<R>) {
+            transaction(a, [&](StoreSession& s) { f(s); });
+        } else {
+            std::optional<R> out;
+            transaction(a, [&](StoreSession& s) { out.emplace(f(s)); });
+            return std::move(*out);
+        }
+    }
 };
 
 } // namespace kvserver

@@ -1,6 +1,7 @@
 #include "RequestFields.hpp"
 
 #include "core/CryptoCode.hpp"
+#include "core/PlayerCode.hpp"
 
 namespace kvserver {
 
@@ -48,12 +49,7 @@ std::string RequestFields::oneOf(const std::string& name, std::initializer_list<
     throw Refusal(400, "field has an unknown value: " + name);
 }
 
-bool RequestFields::isPlayerCode(const std::string& s) {
-    if (s.size() != 6) return false;
-    for (char c : s)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    return true;
-}
+bool RequestFields::isPlayerCode(const std::string& s) { return PlayerCode::isValid(s); }
 
 std::string RequestFields::playerCode(const std::string& name, bool allowClear) const {
     const std::string& v = raw(name);

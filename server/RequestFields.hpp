@@ -1,12 +1,13 @@
 #pragma once
-// Typed, checked reading of one request's form fields. Every reader throws Refusal when the field
-// is missing or out of its form.
+// Typed, checked reading of one request: its form fields, and the address it came from. Every
+// reader throws Refusal when the field is missing or out of its form.
 #include "FormParser.hpp"
 
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 class CryptoCode;
 
@@ -19,7 +20,10 @@ struct Refusal : std::runtime_error {
 
 class RequestFields {
 public:
-    RequestFields(const FormParser::Fields& fields, const CryptoCode& cipher) : fields_(fields), cipher_(cipher) {}
+    RequestFields(const FormParser::Fields& fields, const CryptoCode& cipher, std::string_view clientAddress = {})
+        : fields_(fields), cipher_(cipher), clientAddress_(clientAddress) {}
+
+    const std::string& clientAddress() const { return clientAddress_; }
 
     bool has(const std::string& name) const { return fields_.count(name) != 0; }
     // Printable text (no control characters) of at most `maxBytes` bytes; empty allowed when `minBytes` is 0.
@@ -40,6 +44,7 @@ private:
     const std::string& raw(const std::string& name) const;
     const FormParser::Fields& fields_;
     const CryptoCode& cipher_;
+    std::string clientAddress_;
 };
 
 } // namespace kvserver

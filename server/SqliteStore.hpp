@@ -1,67 +1,52 @@
 #pragma once
-#include "GameStore.hpp"
+// The embedded storage: one SQLite file in WAL mode. One connection writes (a writing transaction
+// holds it, BEGIN IMMEDIATE with a busy time-out, so several server processes may share the file);
+// reading transactions take connections of a pool and never wait for the writer. A background
+// thread keeps the write-ahead log bounded (WalCheckpointer), another writes the liveness buffer.
+#include "ConnectionPool.hpp"
+#include "SqlStore.hpp"
+#include "SqliteConnection.hpp"
+#include "WalCheckpointer.hpp"
 
-#include <condition_variable>
-#include <map>
+#include <memory>
 #include <mutex>
-#include <thread>
-#include <stdexcept>
 #include <string>
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include <vector>
 
 namespace kvserver {
 
-struct StoreError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+class Ticker;
 
-// The embedded storage: one SQLite file in WAL mode with a busy time-out, prepared statements and
-// bound parameters only. Several server processes may open the same file. The write-ahead log is
-// folded back into the file by a thread of its own, so that no request waits for that disk sync.
-class SqliteStore final : public GameStore {
+class SqliteStore final : public SqlStore {
 public:
-    // `path` ":memory:" gives a private in-memory database (tests). Throws StoreError.
-    explicit SqliteStore(const std::string& path, int busyTimeoutMs = 5000);
+    // `path` ":memory:" gives a private in-memory database (tests), served by one connection.
+    // Creates or brings up to date the tables. Throws StoreError.
+    explicit SqliteStore(const std::string& path, StoreOptions options = {});
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    void transaction(const std::function<void()>& body) override;
+    int64_t nowMs() const override;
 
-    std::optional<PlayerRecord> player(const std::string& sId) override;
-    void savePlayer(const PlayerRecord& p) override;
-    uint64_t playersWithMoreExp(uint64_t exp) override;
-
-    std::optional<GameRecord> game(int64_t id) override;
-    int64_t createGame(const GameRecord& g) override;
-    void saveGame(const GameRecord& g) override;
-    std::optional<GameRecord> openGame(unsigned kind, const std::string& notHost, int64_t seenSinceMs) override;
-    std::optional<GameRecord> openGameOf(const std::string& sId) override;
-    std::optional<GameRecord> latestGameOf(const std::string& sId) override;
-    bool privateCodeInUse(unsigned code, int64_t seenSinceMs) override;
-
-    std::string saveAction(int64_t gameId, const std::string& sender, unsigned nr, const std::string& text) override;
-    std::vector<std::string> actionsFrom(int64_t gameId, const std::string& sender, unsigned nr, size_t maxCount,
-                                         size_t maxBytes) override;
+    // The write-ahead log as the last checkpoint found it (zeros for an in-memory database).
+    WalCheckpointer::Counts walCounts() const;
+    void checkpointNow();  // one checkpoint tick, as the background makes them
 
 private:
-    class Stmt;
-    Stmt statement(const char* sql);
-    void exec(const char* sql);
-    std::optional<GameRecord> oneGame(Stmt& st);
+    class WriterLease;
+    std::unique_ptr<Lease> lease(Access access) override;
+    std::unique_ptr<SqliteConnection> openConnection(bool writer, bool create) const;
+    void migrate();
 
-    sqlite3* db_ = nullptr;
-    std::recursive_mutex mutex_;
-    std::map<const char*, sqlite3_stmt*> cache_;  // keyed by the statement's literal
-    int depth_ = 0;
+    std::string path_;
+    bool inMemory_;
+    std::unique_ptr<SqliteConnection> writer_;
+    std::mutex writerMutex_;
 
-    void checkpointLoop(std::string path);
-    std::thread checkpointer_;
-    std::mutex stopMutex_;
-    std::condition_variable stopSignal_;
-    bool stopping_ = false;
+    ConnectionPool<SqliteConnection> readers_;
+
+    std::unique_ptr<WalCheckpointer> checkpointer_;
+    std::unique_ptr<Ticker> checkpointTicker_, flushTicker_;
 };
 
 } // namespace kvserver

@@ -1,8 +1,9 @@
 // kolvena-server: the game server of Kolvena / Tolvo.
 #include "GameRoutes.hpp"
 #include "GameServer.hpp"
+#include "GameStore.hpp"
+#include "PgConnection.hpp"
 #include "ServerSettings.hpp"
-#include "SqliteStore.hpp"
 #include "http/HttpFront.hpp"
 #include "http/OpenFileLimit.hpp"
 #include "http/TlsContext.hpp"
@@ -78,26 +79,30 @@ int main(int argc, char** argv) {
     for (const std::string& warning : {settings.exposureWarning(), settings.baseWarning()})
         if (!warning.empty()) std::cerr << "kolvena-server: " << warning << "\n";
 
-    std::unique_ptr<SqliteStore> store;
-    try {
-        const auto dir = std::filesystem::path(settings.database).parent_path();
-        if (!dir.empty()) std::filesystem::create_directories(dir);
-        store = std::make_unique<SqliteStore>(settings.database);
-    } catch (const std::exception& e) {
-        std::cerr << "kolvena-server: " << e.what() << "\n";
-        return 1;
-    }
-
     std::mutex logMutex;
     auto log = [&logMutex](const std::string& line) {
         std::lock_guard lock(logMutex);
         std::fprintf(stderr, "kolvena-server: %s\n", line.c_str());
     };
-    auto clock = [] {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    };
-    GameServer server(*store, ciphers.server, ServerRules{}, clock);
+
+    const bool postgres = GameStore::isPostgresAddress(settings.database);
+    std::unique_ptr<GameStore> store;
+    try {
+        if (!postgres) {
+            const auto dir = std::filesystem::path(settings.database).parent_path();
+            if (!dir.empty()) std::filesystem::create_directories(dir);
+        }
+        StoreOptions options;
+        options.log = log;
+        // every worker thread, the liveness flush and the clock
+        options.maxConnections = settings.http.workerThreads + 2;
+        store = GameStore::open(settings.database, options);
+    } catch (const std::exception& e) {
+        std::cerr << "kolvena-server: " << e.what() << "\n";
+        return 1;
+    }
+    // the database's clock, which every process on it shares
+    GameServer server(*store, ciphers.server, ServerRules{}, [&store] { return store->nowMs(); });
     kvhttp::HttpFront front(GameRoutes(server), settings.http, log, tls);
     const int port = front.bind(settings.bind, settings.port);
     if (port <= 0) {
@@ -112,12 +117,14 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         front.stop();
     });
+    const std::string database = postgres ? PgConnection::describe(settings.database) : settings.database;
     std::printf("kolvena-server listening on %s (database %s)\n", settings.defaultBase(port).c_str(),
-                settings.database.c_str());
+                database.c_str());
     std::fflush(stdout);
     front.run();
     pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the waiting thread when run() ended by itself
     stopper.join();
+    store.reset();  // the last liveness written, the database closed
     std::printf("kolvena-server stopped\n");
     return 0;
 }

@@ -11,7 +11,7 @@
 
 McEnemyVoice::McEnemyVoice(McGame& parent) : game(parent), sched_(parent.main->sched()) {
     setName("enemyVoice_mc");
-    mcCloud = std::make_shared<McVoiceCloud>();
+    mcCloud = std::make_shared<McVoiceCloud>(parent.main);
     mcCloud->setName("mcCloud");
     addChild(mcCloud);
     setPosition(kX, kY);
@@ -36,6 +36,7 @@ void McEnemyVoice::show(unsigned nrVoice) {
     setVisible(true);
     setAlpha(1);
     mcCloud->gotoAndStop(McVoiceCloud::frameOf(nrVoice, m.playerLng()));
+    mcCloud->refresh();
     mcCloud->setScale(0);
     if (m.so && m.so->isMegafon()) {
         if (m.sounds) m.sounds->audioSound("megafon", std::to_string(nrVoice));

@@ -107,6 +107,10 @@ bool McGame::acceptVisible() const { return mcAccept && mcAccept->visible(); }
 
 void McGame::show() {
     if (main->adMob) main->adMob->hideBanner();
+    // a coach mark left from an earlier battle counts as seen
+    closeTip(true);
+    if (!tipLeft_.empty() && main->so) main->so->setTipsOk(tipLeft_);
+    tipLeft_.clear();
     if (main->ga) main->ga->view("Game");
     // a new duel
     _enemyRestCard = 99;
@@ -187,8 +191,16 @@ void McGame::hide() {
         if (z->parent() == this) removeChild(z.get());
     }
     dropDragged();
+    // the coach mark goes with the screen; the next opening records it as seen
+    if (tip_mc) tipLeft_ = tip_mc->activeTip;
     closeTip();
     for (auto& f : fields_array) f->clear();
+    // Pieces off the fields whose picture the end cut short (a death, an explosion) would stand
+    // frozen in the next battle: they go with this one.
+    std::vector<std::shared_ptr<McMini>> left;
+    for (size_t i = 0; i < numChildren(); ++i)
+        if (auto p = std::dynamic_pointer_cast<McMini>(childAt(i)->shared_from_this())) left.push_back(std::move(p));
+    for (auto& p : left) p->unloadMini();
     if (man_mc) {
         man_mc->unload();
         man_mc.reset();

@@ -201,6 +201,11 @@ public:
     void giveMEnemy(unsigned from, unsigned to, const std::string& item);
     void fightFailEnemy(unsigned from, unsigned to);
     unsigned enemyActionsRefused = 0;  // the opponent's actions dropped as unreadable or out of place
+    // Whether anything on the board is still resolving: an e9's blast (or a chain of them) under
+    // way, a piece exploding or dying with its picture, a card effect with steps still to come.
+    // The opponent acted again only once its own board was past all this, so the replay of its
+    // next action waits for it (ReplayWait).
+    bool isResolving() const;
 
     // What a card does beyond its values, then a trap under the piece springs (McGameEffects.cpp).
     void special(const std::string& id, McMini* piece = nullptr);
@@ -233,6 +238,7 @@ public:
     static constexpr const char* kUpdateAllMinis = "updateAllMinis";
     static constexpr const char* kEndTurnPoints = "endTurnPoints";
     static constexpr const char* kEffect = "special";
+    static constexpr const char* kBlast = "blast";  // the steps of an e9's blast, run on the screen
 
     // --- places and sizes
     static constexpr double kAcceptX = 384, kAcceptY = 866, kAcceptQuickX = 196, kGoodX = 560;
@@ -263,7 +269,8 @@ private:
     void cancelBattleTimers();
     void dropDragged();
     void grantTurnPointsIn(double seconds);
-    void raiseMoraleCounters();
+    // The counters at their places, or aside of the opening cards during the exchange.
+    void placeMoraleCounters(bool aside);
     void endWith(const char* result);
     void showEndNotice(const char* key);
     void ageDung(bool enemyDung);
@@ -289,6 +296,7 @@ private:
     void pushDone(unsigned pushes);
     std::vector<unsigned> looksOrder(unsigned n);  // an order for an animation only
     std::vector<std::weak_ptr<McMini>> arriving_;  // a5s of dead c4s still flying in
+    std::string tipLeft_;  // the key of the coach mark the last battle's end took away unrecorded
 
     // once-per-set-up marks of the steps
     bool moraleAccepted_ = false, questionAnswered_ = false, deckChosen_ = false, cardsAccepted_ = false;

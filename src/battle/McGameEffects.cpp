@@ -312,10 +312,7 @@ void McGame::effectC9(McMini& c9) {
         else
             main->sched().schedule(this, kEffect, kStagger * static_cast<double>(k), boom);
     }
-    if (e9s.empty()) return;
-    showDisable(kStagger * static_cast<double>(e9s.size()));
-    // The blasts end up to 3.5 s after the last e9 starts: the next replayed action waits for them.
-    if (main->gameConnect) main->gameConnect->extendDelay();
+    if (!e9s.empty()) showDisable(kStagger * static_cast<double>(e9s.size()));
 }
 
 void McGame::effectE2(McMini& e2) {

@@ -157,3 +157,14 @@ void McGame::giveMEnemy(unsigned from, unsigned to, const std::string& item) {
 void McGame::fightFailEnemy(unsigned from, unsigned to) {
     if (McMini* attacker = pieceOn(*this, from); attacker && pieceOn(*this, to)) attacker->fightFail(fieldOf(*this, to));
 }
+
+bool McGame::isResolving() const {
+    const rt::Scheduler& s = main->sched();
+    if (s.isScheduled(this, kBlast) || s.isScheduled(this, kEffect)) return true;
+    // an exploding e9 and a dying piece stay on the screen until their picture is over
+    for (size_t i = 0; i < numChildren(); ++i) {
+        const auto* p = dynamic_cast<const McMini*>(childAt(i));
+        if (p && p->isDeath && !p->isUnloading) return true;
+    }
+    return false;
+}

@@ -188,6 +188,7 @@ void McGame::showMorale() {
     isEnemyAMRejected = false;
     isQS = isEnemyQS = false;
     moraleStart = 33;
+    placeMoraleCounters(false);
     moraleEnemy_mc->reset(*main, 33, true);
     gc.nrDeck = -1;
     gc.isEnemyAC = false;
@@ -360,7 +361,7 @@ void McGame::dealCards() {
         changeCard_array.push_back(marker);
     }
     nextIndex = static_cast<unsigned>(handSize);
-    raiseMoraleCounters();
+    placeMoraleCounters(true);
 
     const bool quick = gc.privNr == 0;
     if (quick) {
@@ -506,6 +507,7 @@ void McGame::checkEnemyAC() {
     points_mc->show(quick);
     pointsEnemy_mc->show(quick);
     alignCards();
+    placeMoraleCounters(false);  // the opening cards have left their places
     if (gc.myTurn) {
         s.schedule(this, kStartTurn, 1.0, [this] { startTurn(); });
     } else {
@@ -535,16 +537,6 @@ void McGame::timeOut() {
 void McGame::changeToTheTop() {
     if (!acceptVisible() || !visible()) return;
     for (auto& m : changeCard_array) m->bringToFront();
-    raiseMoraleCounters();
-}
-
-// The opening cards would hide the opponent's morale counter: both counters stay readable over
-// them and let presses through to the exchange markers.
-void McGame::raiseMoraleCounters() {
-    for (McMorale* counter : {moraleEnemy_mc.get(), morale_mc.get()}) {
-        counter->setMouseEnabled(false);
-        counter->bringToFront();
-    }
 }
 
 void McGame::toast(const char* pl, const char* en) const {

@@ -35,6 +35,9 @@ const McMini* livingPiece(const McField& f) {
     return p && !p->isDeath ? p : nullptr;
 }
 
+// No piece holds the field: an exploding e9 is out of play, yet keeps its field until it is gone.
+bool holdsNoPiece(const McField& f) { return !f.mini_mc; }
+
 bool anyOnBoard(const McGame& g, std::string_view id) {
     return std::any_of(g.fields_array.begin(), g.fields_array.end(), [id](const auto& f) {
         const McMini* p = livingPiece(*f);
@@ -84,7 +87,7 @@ Reach reachOf(const McGame& g, std::string_view mode, const McMini& a, bool isTh
     // Move fields: within 2 or 1 steps, no piece and no dung (a trap does not block).
     if (isTwoStepMode(mode) || isOneStepMode(mode)) {
         for (unsigned i : CONST::adjacentFields(at, isTwoStepMode(mode) ? 2 : 1))
-            if (!livingPiece(fieldAt(i)) && !fieldAt(i).shit_mc) r.move.push_back(i);
+            if (holdsNoPiece(fieldAt(i)) && !fieldAt(i).shit_mc) r.move.push_back(i);
         // A man (or b4) beside an opponent's b5 moves only to fields beside her; the lowest one holds.
         if ((a.sex == "m" || a.sId == "b4") && a.sId != "a2") {
             for (unsigned n : CONST::adjacentFields(at, 1)) {
@@ -143,7 +146,7 @@ Reach reachOf(const McGame& g, std::string_view mode, const McMini& a, bool isTh
 // Which fields a hand card's mode lights.
 bool isLegalForCard(std::string_view mode, const McMini& token, const McField& f) {
     const McMini* p = livingPiece(f);
-    const bool emptyOfPieceAndDung = !p && !f.shit_mc;
+    const bool emptyOfPieceAndDung = holdsNoPiece(f) && !f.shit_mc;
     if (mode == "put") return f.index >= 8 && emptyOfPieceAndDung && (token.sId != "z7" || !f.trap_mc);
     if (mode == "putAll" || mode == "putAllRed") return true;
     if (mode == "putAllEmptyAndTrap") return emptyOfPieceAndDung;

@@ -10,10 +10,25 @@
 #include "battle/McTime.hpp"
 #include "core/Main.hpp"
 
+namespace {
+
+// The morale counters' places; while the opening cards lie on the board for the exchange, the
+// second card would hide the opponent's counter and the Accept button the own one, so both stand
+// aside in the margins, clear of every opening card.
+constexpr rt::Point kMoralePlace{70, 880}, kMoraleEnemyPlace{600, 166};
+constexpr rt::Point kMoraleAside{52, 790}, kMoraleEnemyAside{716, 270};
+
+}  // namespace
+
+void McGame::placeMoraleCounters(bool aside) {
+    const rt::Point own = aside ? kMoraleAside : kMoralePlace, enemy = aside ? kMoraleEnemyAside : kMoraleEnemyPlace;
+    morale_mc->setPosition(own.x, own.y);
+    moraleEnemy_mc->setPosition(enemy.x, enemy.y);
+}
+
 void McGame::buildWidgets() {
     Main& m = *main;
-    morale_mc->setPosition(70, 880);
-    moraleEnemy_mc->setPosition(600, 166);
+    placeMoraleCounters(false);
     addChild(morale_mc);
     addChild(moraleEnemy_mc);
     pointsEnemy_mc = std::make_shared<McPoints>(m, "mcPointsEnemy");

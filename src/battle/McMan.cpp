@@ -136,9 +136,10 @@ void McMan::imgLoad(const std::string& imgPath) {
         imgPath,
         [this, alive](rt::BitmapDataPtr data) {
             if (alive.expired() || isUnloading) return;
-            if (!data || data->width() <= 0 || data->height() <= 0 || data->width() > kMaxPictureSide ||
-                data->height() > kMaxPictureSide)
-                return;  // ignored like a failure
+            // whatever loader delivered it, an avatar above the remote budget is ignored like a failure
+            if (!data || data->width() <= 0 || data->height() <= 0 ||
+                long{data->width()} * data->height() > rt::FilePictureLoader::kMaxRemotePixels)
+                return;
             finish(data);
         },
         [](const std::string&) {});

@@ -17,7 +17,6 @@ public:
     static constexpr int kSnapW = 134, kSnapH = 154;
     static constexpr double kBattleX = 100, kBattleY = 170;
     static constexpr double kAccountScale = 1.5;
-    static constexpr int kMaxPictureSide = 2048;  // a bigger remote picture is refused
 
     // Builds the badge: on the battle screen at (100, 170) unless the home screen shows, hidden;
     // loads the picture when an address is given.

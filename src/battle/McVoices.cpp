@@ -41,7 +41,7 @@ McVoices::McVoices(Main& m) : HasMain(&m) {
     for (const auto* rows : {&kRows1, &kRows2})
         for (const auto& row : *rows)
             for (unsigned nr : row) {
-                auto c = std::make_shared<McVoiceCloud>();
+                auto c = std::make_shared<McVoiceCloud>(&m);
                 c->setName("c" + std::to_string(nr));
                 c->gotoAndStop(McVoiceCloud::frameOf(nr, lng));
                 c->setScale(kCloudScale);
@@ -90,6 +90,7 @@ void McVoices::layout() {
             for (size_t k = 0; k < row.size(); ++k) {
                 McVoiceCloud* c = cloud(row[k]);
                 c->gotoAndStop(McVoiceCloud::frameOf(row[k], lng));
+                c->refresh();  // the words may have been read since the picker was built
                 c->setPosition(xs[k], kFirstRowTop + (r == 0 ? y0 : std::trunc(y0) + step * static_cast<double>(r)));
             }
         }

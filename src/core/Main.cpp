@@ -4,6 +4,7 @@
 #include "battle/McGame.hpp"
 #include "battle/McGameSettings.hpp"
 #include "battle/McVoices.hpp"
+#include "battle/MegaphoneTexts.hpp"
 #include "core/AppXML.hpp"
 #include "core/CONST.hpp"
 #include "core/CryptoCode.hpp"
@@ -183,6 +184,7 @@ void Main::runStep(unsigned step) {
     case 4: {
         showPlayerLanguage();  // the store is open: the player's own choice of language counts now
         gameConnect = std::make_shared<GameConnect>(*this);
+        megaphoneTexts = std::make_shared<MegaphoneTexts>(env.files);  // read beside it, never awaited
         appXML = std::make_shared<AppXML>(*this);  // continues the chain once cards.xml is parsed
         appXML->onFailed = [this](const std::string&) { showStartupProblem(AppXML::failureMessage(playerLng())); };
         if (appXML->state() == AppXML::State::Failed) showStartupProblem(AppXML::failureMessage(playerLng()));

@@ -9,6 +9,7 @@
 class SO;
 class Sounds;
 class AppXML;
+class MegaphoneTexts;
 class CryptoCode;
 class CONST;
 class Jux;
@@ -64,6 +65,7 @@ public:
     std::shared_ptr<SO> so;
     std::shared_ptr<Sounds> sounds;
     std::shared_ptr<AppXML> appXML;
+    std::shared_ptr<MegaphoneTexts> megaphoneTexts;  // the words of the megaphone's clouds
     std::shared_ptr<ServerData> sd;
     std::shared_ptr<ServerFunctions> sf;
     std::shared_ptr<GameConnect> gameConnect;

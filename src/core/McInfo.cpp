@@ -73,19 +73,24 @@ const KeyRow kKeys[] = {
      "Info empty card"},
 };
 
+// The white flag, its pole's foot at the origin: it stands on whatever line it is put on.
+constexpr double kFlagHeight = 96;
 void drawFlag(rt::Graphics& g) {
     g.beginFill(0x8a5a2b);
-    g.drawRect(-3, 0, 6, 96);
+    g.drawRect(-3, -kFlagHeight, 6, kFlagHeight);
     g.endFill();
     g.lineStyle(2, 0xb9b9b9);
     g.beginFill(0xffffff);
-    g.moveTo(3, 4);
-    g.cubicTo(30, -6, 48, 16, 76, 6);
-    g.lineTo(76, 48);
-    g.cubicTo(48, 58, 30, 36, 3, 46);
+    g.moveTo(3, 4 - kFlagHeight);
+    g.cubicTo(30, -6 - kFlagHeight, 48, 16 - kFlagHeight, 76, 6 - kFlagHeight);
+    g.lineTo(76, 48 - kFlagHeight);
+    g.cubicTo(48, 58 - kFlagHeight, 30, 36 - kFlagHeight, 3, 46 - kFlagHeight);
     g.closePath();
     g.endFill();
 }
+
+constexpr double kBorderLine = 3;  // the band's gold edges
+constexpr double kFlagGap = 66;    // from the button's side to the pole
 
 }  // namespace
 
@@ -118,7 +123,6 @@ McInfo::McInfo(Main& m) : HasMain(&m), sched_(m.sched()) {
     mcFlag = std::make_shared<rt::Shape>();
     mcFlag->setName("mcFlag");
     drawFlag(mcFlag->graphics());
-    mcFlag->setX(384);
     addChild(mcFlag);
 
     rt::Scheduler& s = m.sched();
@@ -249,7 +253,9 @@ void McInfo::show(const std::vector<std::string>& arr) {
     int shown = (c.btn[0].shown ? 1 : 0) + (c.btn[1].shown ? 1 : 0);
     if (c.btn[0].shown) mcBtn1->setPosition(buttonX(0, shown, mcBtn1->look()), l.buttonY);
     if (c.btn[1].shown) mcBtn2->setPosition(buttonX(1, shown, mcBtn2->look()), l.buttonY);
-    mcFlag->setY(l.flagY);
+    // the flag stands on the band's lower border, beside the button
+    mcFlag->setPosition(buttonX(0, shown, mcBtn1->look()) + McBtnBg::lookRect(mcBtn1->look()).w / 2 + kFlagGap,
+                        std::floor(l.band / 2.0) - kBorderLine);
     mcBack->setPosition(58, -459 - main->heightMod);
 
     // grow the band; the content shows when it has grown
@@ -271,7 +277,7 @@ void McInfo::setBand(double h) {
                           {{0.0, 0x2b2116, 0.96}, {0.5, 0x17120d, 0.97}, {1.0, 0x2b2116, 0.96}});
     g.drawRect(-400, top, 768 + 800, h);
     g.endFill();
-    double line = std::min(3.0, h / 2);
+    double line = std::min(kBorderLine, h / 2);
     g.beginFill(0xd9a441, 1.0);
     g.drawRect(-400, top, 768 + 800, line);
     g.drawRect(-400, top + h - line, 768 + 800, line);

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <limits>
@@ -231,6 +232,7 @@ bool SO::commit(std::vector<std::pair<std::string, Value>> changes) {
         pending_[k] = std::move(v);
     }
     if (pending_.empty()) return true;
+    if (batchDepth_ > 0) return true;  // the batch's end commits it
     if (!db_) {
         writeFailed_ = true;
         report("store file not open; " + std::to_string(pending_.size()) + " change(s) kept in memory only");
@@ -402,18 +404,30 @@ void SO::openDefaults() {
         }
     }
 
-    commit(std::move(batch));
-
     // A battle left running when the app last ended counts as lost.
     if (gameInProgress()) {
-        mem_["gameInProgress"] = false;
         const unsigned e = exp(), w = win(), l = lose(), dr = draw();
         const std::string rec = "exp," + std::to_string(e) + ",win," + std::to_string(w) + ",lose," +
                                 std::to_string(l + 1) + ",draw," + std::to_string(dr);
         const std::string enc = main_.cc ? main_.cc->encrypt(rec) : std::string();
-        mem_["ewld"] = enc;
-        commit({{"gameInProgress", false}, {"ewld", enc}});
+        for (auto [k, v] : {std::pair<const char*, Value>{"gameInProgress", false}, {"ewld", enc}}) {
+            mem_[k] = v;
+            auto it = std::find_if(batch.begin(), batch.end(), [k](const auto& b) { return b.first == k; });
+            if (it != batch.end()) it->second = std::move(v);
+            else batch.emplace_back(k, std::move(v));
+        }
     }
+
+    // What the file already holds is not written again: an ordinary start writes nothing, and
+    // any other writes all it has to in one transaction. A new file after a damaged one holds
+    // none of it yet.
+    if (!recovered_) {
+        std::erase_if(batch, [this](const auto& b) {
+            auto it = stored_.find(b.first);
+            return it != stored_.end() && it->second == b.second;
+        });
+    }
+    commit(std::move(batch));
 }
 
 // ---------------------------------------------------------------- properties

@@ -126,6 +126,23 @@ public:
     // The stored value or its entry; nullopt when the key (or the entry) does not exist.
     std::optional<Value> read(const std::string& key, const std::optional<std::string>& index = std::nullopt) const;
 
+    // Sets made while a Batch lives are committed together, in one transaction, when the last
+    // open Batch ends: a group of sets that belong together costs one write. Inside it a setter
+    // answers true once the change is taken; a commit that then fails is reported as for a single
+    // set and the changes are kept for the next write.
+    class Batch {
+    public:
+        explicit Batch(SO& so) : so_(so) { ++so_.batchDepth_; }
+        ~Batch() {
+            if (--so_.batchDepth_ == 0) so_.commit({});
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SO& so_;
+    };
+
     // --- health of the file
     bool writeFailed() const { return writeFailed_; }  // the last commit failed
     const std::string& lastError() const { return lastError_; }
@@ -162,6 +179,7 @@ private:
     std::map<std::string, Value> stored_;   // what the file holds (or is about to)
     std::map<std::string, Value> mem_;      // in-memory copies of the properties
     std::map<std::string, Value> pending_;  // changes not yet committed
+    int batchDepth_ = 0;
     bool writeFailed_ = false;
     bool recovered_ = false;
     std::string damagedCopy_;

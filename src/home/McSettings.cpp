@@ -33,11 +33,15 @@ rt::TextFormat labelFormat() {
 
 double rowY(unsigned row) { return kRowTop + (row - 1) * kRowStep; }
 
-// A value clip of a notification row: off_txt (type 1), on1_txt (type 2), on2_txt (types 3 to 9).
+// The rows beside which the desktop notes stand: their controls are phone only.
+constexpr unsigned kNoteRows[3] = {4, 6, 7};
+
+// A value clip of a notification row: off_txt (type 1), on1_txt (type 2), on2_txt (types 3 to 9),
+// centred on the Off column, so that its Off lines up with the Off of the rows above.
 std::shared_ptr<rt::Clip> valueClip(const std::string& name, double y, bool pl) {
     auto c = std::make_shared<rt::Clip>();
     c->setName(name);
-    c->setPosition((kOnX + kOffX) / 2, y);
+    c->setPosition(kOffX, y);
     const auto fmt = rt::TextFormat{}.withSize(24).withBold().withAlign(rt::TextAlign::Center).withLetterSpacing(2);
     auto add = [&](const char* n, const std::string& text, uint32_t colour) {
         auto t = rt::TextField::make(n, fmt.withColor(colour), 220, 32);
@@ -103,11 +107,10 @@ McSettings::McSettings(Main& m, rt::DisplayObject& black, std::function<void()> 
         addChild(c->shared_from_this());
 
     // the desktop notes beside the rows that only a phone has: one frame per language
-    const unsigned noteRows[3] = {4, 6, 7};
     for (unsigned i = 0; i < 3; ++i) {
         auto c = std::make_shared<rt::Clip>(2);
         c->setName("only" + std::to_string(i + 1));
-        c->setPosition(kLabelX, rowY(noteRows[i]) + 14);
+        c->setPosition(kLabelX, rowY(kNoteRows[i]) + 14);
         const auto fmt = rt::TextFormat{}.withSize(15).withItalic().withColor(0xD9A441);
         auto tPl = rt::TextField::make("note_txt", fmt, 340, 22);
         tPl->setText("(tylko na telefonie)");
@@ -186,10 +189,7 @@ void McSettings::show() {
     const bool inBattle = main->game_mc && main->game_mc->visible();
     setVisible(true);
     if (parent()) parent()->addChild(shared_from_this());
-    for (auto& o : only) {
-        o->gotoAndStop(static_cast<int>(main->playerLng()));
-        o->setVisible(main->isWin);
-    }
+    for (auto& o : only) o->gotoAndStop(static_cast<int>(main->playerLng()));
     setRowsVisible(true);
     mcNotifyChange->setVisible(!main->isWin);
     label_txt[6]->setVisible(false);
@@ -278,8 +278,9 @@ void McSettings::setNotifyType() {
     showValue(*mcNotify, t);
     showValue(*mcNotifyLeague, tl);
     if (!main->isWin) return;
-    for (unsigned r : {4u, 6u, 7u}) label_txt[r - 1]->setAlpha(0.5);
-    for (auto& o : only) o->setVisible(true);
+    for (unsigned r : kNoteRows) label_txt[r - 1]->setAlpha(0.5);
+    // a note stands beside its row: row 7 is never shown, and neither is its note
+    for (unsigned i = 0; i < 3; ++i) only[i]->setVisible(label_txt[kNoteRows[i] - 1]->visible());
     // vibration shows Off on the desktop and cannot be changed
     mcOn[3]->setVisible(false);
     mcOff[3]->setFixed(true);

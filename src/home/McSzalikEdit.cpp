@@ -5,6 +5,7 @@
 #include "core/Main.hpp"
 #include "core/McBtn.hpp"
 #include "core/McTitle.hpp"
+#include "core/PlayerCode.hpp"
 #include "core/McToast.hpp"
 #include "core/SO.hpp"
 #include "home/McDecks.hpp"
@@ -214,10 +215,7 @@ void McSzalikEdit::nameButton() {
 
 std::string McSzalikEdit::restoreCodeOf(const std::string& text) {
     if (text.size() != 10 || text.compare(0, 2, "##") != 0 || text.compare(8, 2, "##") != 0) return {};
-    const std::string code = text.substr(2, 6);
-    for (char c : code)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return {};
-    return code;
+    return PlayerCode::fromTyped(std::string_view(text).substr(2, PlayerCode::kLength));
 }
 
 void McSzalikEdit::backPress() {

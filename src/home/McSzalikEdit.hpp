@@ -41,8 +41,8 @@ public:
     // One step of a row's layer: dir -1 previous, +1 next (what the arrows do).
     void stepColor(unsigned row, int dir);
 
-    // The six characters of a restore code "##xxxxxx##" (letters and digits), or "" when the
-    // text is not one.
+    // The player code of a restore code "##xxxxxx##", its letters taken as capitals, or "" when
+    // the text is not one.
     static std::string restoreCodeOf(const std::string& text);
 
 private:

@@ -86,6 +86,7 @@ void GameConnect::cancelSearchGame(bool isNotFound) {
 void GameConnect::cancelAll() {
     auto& s = main.sched();
     for (const char* k : {kSearch, kCreate, kStartBg, kStartShow, kCheck, kReplay, kConnLost}) s.unschedule(this, k);
+    replayWait_ = ReplayWait{};  // a wait of the last duel is over with its replay loop
 }
 
 void GameConnect::createConnectionTick(bool isFirstTime) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "battle/ReplayWait.hpp"
 #include "online/Watched.hpp"
 
 #include <deque>
@@ -100,6 +101,7 @@ private:
     void armServerError();
 
     std::string status_;
+    ReplayWait replayWait_;  // the next action waits until the own board is still
     unsigned gameId_ = 0;
     bool isConnected_ = false;
     unsigned leagueType_ = 0;

@@ -95,6 +95,10 @@ void GameConnect::makeEnemyAction() {
     if (!game || game->isGameOver) return;
     timeDelayed = 1;
     if (!actionsEnemy_array.empty()) {
+        if (!replayWait_.ready(*game, main.sched().now())) {
+            main.sched().schedule(this, kReplay, ReplayWait::kRecheck, [this] { makeEnemyAction(); });
+            return;
+        }
         const std::string text = actionsEnemy_array.front();
         actionsEnemy_array.pop_front();
         replayEnemyAction(text);

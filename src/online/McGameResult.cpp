@@ -30,6 +30,7 @@ namespace {
 using Kind = GameResultRules::Kind;
 
 constexpr double kPlaceHeight = 100;
+constexpr double kPlaceTop = 10;  // below the visible top, once slid in
 
 // Hands holding the scarf up by its two ends, drawn in the scarf's own space (origin at its top
 // centre, 300 wide, 64 high): a fist outside each end, its fingers over the scarf's edge.
@@ -291,6 +292,7 @@ void McGameResult::showStep2(const std::string& result) {
         mcContent->setY(Jux::valueEquivalent(main->dif169, 0, 0.19, 50, 90));
         buttonsY = Jux::valueEquivalent(main->dif169, 0, 0.19, 890, 950);
     }
+    if (result != "win") placeScarfBelowThePanel();
     layoutButtons(buttonsY, rematchPossible);
     mcLevel->setVisible(kind == Kind::Quick);
     if (kind == Kind::Quick) mcLevel->start(lng(), levelBefore_, expToAdd_);
@@ -304,6 +306,16 @@ void McGameResult::showStep2(const std::string& result) {
         line2_txt->setText(GameResultRules::leagueNote(site));
         slidePlaceIn();
     }
+}
+
+// The place panel, once in, covers the top of the screen: the scarf of a lost or drawn duel stands
+// midway between the panel's lower edge and the outcome picture, clear of both.
+void McGameResult::placeScarfBelowThePanel() {
+    const double panelBottom = -main->heightMod + kPlaceTop + kPlaceHeight - mcContent->y();
+    const double scarfHeight = McSzalik::kHeight * mcSzalik->scaleY();
+    const double top = std::round((panelBottom + resultImg->y() - scarfHeight) / 2);
+    mcSzalik->setY(top);
+    mcFingers->setY(top);
 }
 
 void McGameResult::layoutButtons(double y, bool offered) {
@@ -333,7 +345,7 @@ void McGameResult::slidePlaceIn() {
     mcPlace->setY(-main->heightMod - kPlaceHeight);
     mcPlace->setVisible(true);
     s.schedule(this, kSlidePlace, kPlaceDelay, [this] {
-        rt::tweenOf(main->sched(), *mcPlace, 0.6).y(-main->heightMod + 10).ease(rt::Ease::SineOut);
+        rt::tweenOf(main->sched(), *mcPlace, 0.6).y(-main->heightMod + kPlaceTop).ease(rt::Ease::SineOut);
     });
 }
 

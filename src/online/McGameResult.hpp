@@ -89,6 +89,7 @@ private:
     void slidePlaceIn();
     void placeClick();
     void leave();
+    void placeScarfBelowThePanel();
     void layoutButtons(double y, bool offered);
     unsigned lng() const;
 

@@ -53,29 +53,34 @@ std::shared_ptr<rt::Clip> lock(const std::string& name) {
     return c;
 }
 
-// The opponent-found figure: a challenger under a burst of light.
+// The opponent-found figure: a challenger under a burst of light. Its feet are 290 below its
+// origin, so that once risen by 318 it stands clear above the tips panel's top edge.
 std::shared_ptr<rt::Clip> challenger() {
     auto fg = namedClip("mcFg");
+    auto glow = std::make_shared<rt::Shape>();
+    glow->setName("mcGlow");
+    glow->graphics().beginRadialGradient(0, 100, 190, {{0.0, 0xffe3a8, 0.55}, {1.0, 0xffe3a8, 0.0}});
+    glow->graphics().drawCircle(0, 100, 190);
+    glow->graphics().endFill();
+    fg->addChild(glow);
     auto s = std::make_shared<rt::Shape>();
+    s->setName("mcFigure");
     auto& g = s->graphics();
-    g.beginRadialGradient(0, 130, 190, {{0.0, 0xffe3a8, 0.55}, {1.0, 0xffe3a8, 0.0}});
-    g.drawCircle(0, 130, 190);
-    g.endFill();
     g.lineStyle(4, 0x0d0a08, 1);
     g.beginFill(0x3a2c20, 1);
-    g.drawRoundRect(-90, 150, 180, 170, 70);
+    g.drawRoundRect(-90, 120, 180, 170, 70);
     g.endFill();
     g.beginFill(0xe8c9a0, 1);
-    g.drawCircle(0, 90, 62);
+    g.drawCircle(0, 60, 62);
     g.endFill();
     g.lineStyle(0);
     g.beginFill(0x8c2f2f, 1);
-    g.drawRoundRect(-80, 142, 160, 30, 12);
-    g.drawRect(28, 160, 26, 70);
+    g.drawRoundRect(-80, 112, 160, 30, 12);
+    g.drawRect(28, 130, 26, 70);
     g.endFill();
     g.beginFill(0x0d0a08, 1);
-    g.drawPolygon({{-40, 76}, {-12, 86}, {-40, 92}});
-    g.drawPolygon({{40, 76}, {12, 86}, {40, 92}});
+    g.drawPolygon({{-40, 46}, {-12, 56}, {-40, 62}});
+    g.drawPolygon({{40, 46}, {12, 56}, {40, 62}});
     g.endFill();
     fg->addChild(s);
     return fg;

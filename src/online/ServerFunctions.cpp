@@ -15,7 +15,6 @@
 #include "runtime/HttpClient.hpp"
 #include "runtime/Scheduler.hpp"
 
-#include <cctype>
 #include <cmath>
 
 ServerFunctions::ServerFunctions(Main& m) : main(m) {}
@@ -39,13 +38,6 @@ std::string ServerFunctions::enc(const std::string& plain) const {
 }
 
 std::string ServerFunctions::sId() const { return main.so ? main.so->sId() : std::string(); }
-
-bool ServerFunctions::isPlayerCode(const std::string& s) {
-    if (s.size() != 6) return false;
-    for (unsigned char c : s)
-        if (!std::isalnum(c)) return false;
-    return true;
-}
 
 void ServerFunctions::requestLoader(const std::string& name, Fields fields) {
     fields.emplace_back("controlNr", std::to_string(setControlNr(name)));

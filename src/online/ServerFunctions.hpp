@@ -74,9 +74,6 @@ public:
     std::string deckLook(unsigned n) const;
     // 2 for a league game (33, 66, 99), else 1.
     static unsigned isLeagueOf(unsigned privNr) { return privNr == 33 || privNr == 66 || privNr == 99 ? 2 : 1; }
-    // A player code as the server issues it: six letters or digits.
-    static bool isPlayerCode(const std::string& s);
-
     // --- scheduler keys
     static constexpr const char* kGetCheckSID = "getCheckSID";
     static constexpr const char* kSendGCM = "sendGCMDeviceID";

@@ -6,9 +6,11 @@
 #include "core/CryptoCode.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
+#include "core/PlayerCode.hpp"
 #include "core/SO.hpp"
 #include "home/McSzalik.hpp"
 #include "mobile/GoogleAnalytics.hpp"
+#include "mobile/PushMsg.hpp"
 #include "online/GameConnect.hpp"
 #include "online/GameResultRules.hpp"
 #include "online/McGameResult.hpp"
@@ -66,7 +68,7 @@ void ServerFunctions::checkSIDReply(const ServerReply& r) {
     // A reply without a proper player code would store a broken identity and open the online gate
     // on it: it is dropped, and the check counts as unanswered.
     const std::string code = r.text("sId");
-    if (!isPlayerCode(code)) {
+    if (!PlayerCode::isValid(code)) {
         Jux::traceCS("ServerFunctions", "getCheckSID reply dropped:", "no six-character player code");
         return;
     }
@@ -77,6 +79,7 @@ void ServerFunctions::checkSIDReply(const ServerReply& r) {
     status = info_array[0];
     if (status == "fQuit") main.quit();
     if (!main.so) return;
+    SO::Batch oneWrite(*main.so);  // the identity, the experience and the credit points together
     main.so->setSId(code);
     // The experience is replaced by the server's; a reply without a readable one keeps the stored
     // experience rather than wiping it.
@@ -89,7 +92,7 @@ void ServerFunctions::checkSIDReply(const ServerReply& r) {
 }
 
 void ServerFunctions::sendGCMDeviceID(const std::string& id) {
-    if (!isPlayerCode(sId())) {
+    if (!PlayerCode::isValid(sId())) {
         main.sched().unschedule(this, kSendGCM);
         main.sched().schedule(this, kSendGCM, kIdentityRetry, [this, id] { sendGCMDeviceID(id); });
         return;
@@ -128,7 +131,7 @@ void ServerFunctions::restoreReply(const ServerReply& r) {
     // Only a reply that carries the player's data may replace it: a proper code and the progress
     // record. Anything less would overwrite the profile with zeros and empty decks.
     const std::string code = r.text("sId");
-    bool complete = isPlayerCode(code);
+    bool complete = PlayerCode::isValid(code);
     for (const char* k : {"exp", "win", "lose", "draw"}) complete = complete && r.has(k);
     if (!complete || !main.so) {
         Jux::traceCS("ServerFunctions", "restoreData reply without the player's data: nothing restored");
@@ -238,7 +241,9 @@ void ServerFunctions::saveV4VC(unsigned amount) { requestLoader("saveV4VC", {{"s
 
 void ServerFunctions::sendNotifySetting() {
     const unsigned type = main.so ? main.so->notifyType() : 1;
-    // (asking the push service for permission belongs to the push messages, which do not ask yet)
+    // notifications on: the device is asked for its permission again (a player who once denied it
+    // gets the dialog back, where the device still shows one)
+    if (type > 1 && main.pm) main.pm->setActive();
     requestLoader("sendNotifySetting", {{"sId", sId()},
                                         {"notifyType", n(type)},
                                         {"notifyLeagueType", n(main.so ? main.so->notifyLeagueType() : 1)}});

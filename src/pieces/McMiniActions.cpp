@@ -28,7 +28,7 @@
 namespace {
 
 constexpr const char* kAct = "action";
-constexpr const char* kBlast = "blast";
+constexpr const char* kBlast = McGame::kBlast;
 
 void blastStep(McGame* g, std::vector<unsigned> around, size_t k);
 

@@ -1,6 +1,7 @@
 #include "runtime/Bitmap.hpp"
 
 #include "runtime/RenderContext.hpp"
+#include "runtime/ScaledPictures.hpp"
 
 #include <cairo.h>
 
@@ -58,32 +59,42 @@ void Bitmap::drawSelf(cairo_t* cr) const {
         surf = data_->paintSurface();
         level = 0;
     }
-    cairo_set_source_surface(cr, surf, 0, 0);
-    cairo_pattern_t* src = cairo_get_source(cr);
-    if (level > 0) {
-        cairo_matrix_t pm;
-        cairo_matrix_init_scale(&pm, 1.0 / double(1 << level), 1.0 / double(1 << level));
-        cairo_pattern_set_matrix(src, &pm);
-    }
-    cairo_pattern_set_filter(src, filter);
-    const double a = RenderContext::alphaOf(cr);
-    if (upright) {
-        // Edge pixels repeat outwards and the rectangle cuts them: a scaled picture keeps its edge
-        // colours instead of fading into the clear beyond it.
-        cairo_pattern_set_extend(src, CAIRO_EXTEND_PAD);
-        cairo_rectangle(cr, 0, 0, data_->width(), data_->height());
-        if (a >= 1.0) {
-            cairo_fill(cr);
-            return;
+    const double w = data_->width(), h = data_->height();
+    auto paint = [&](cairo_t* c, double a) {
+        cairo_set_source_surface(c, surf, 0, 0);
+        cairo_pattern_t* src = cairo_get_source(c);
+        if (level > 0) {
+            cairo_matrix_t pm;
+            cairo_matrix_init_scale(&pm, 1.0 / double(1 << level), 1.0 / double(1 << level));
+            cairo_pattern_set_matrix(src, &pm);
         }
-        cairo_clip(cr);
+        cairo_pattern_set_filter(src, filter);
+        if (upright) {
+            // Edge pixels repeat outwards and the rectangle cuts them: a scaled picture keeps its
+            // edge colours instead of fading into the clear beyond it.
+            cairo_pattern_set_extend(src, CAIRO_EXTEND_PAD);
+            cairo_rectangle(c, 0, 0, w, h);
+            if (a >= 1.0) {
+                cairo_fill(c);
+                return;
+            }
+            cairo_clip(c);
+        }
+        // Turned: the filter fading into the clear outside gives smooth edges, without the cost of
+        // an outline mask.
+        if (a >= 1.0)
+            cairo_paint(c);
+        else
+            cairo_paint_with_alpha(c, a);
+    };
+    const double a = RenderContext::alphaOf(cr);
+    // Scaled, turned or between pixels, a picture that stands still is filtered once, not at
+    // every frame.
+    if (ScaledPictures* kept = aligned ? nullptr : RenderContext::picturesOf(cr)) {
+        const ScaledPictures::Source source{data_, data_->revision(), int(filter) | level << 8, {0, 0, w, h}};
+        if (kept->draw(cr, source, a, [&](cairo_t* c) { paint(c, 1.0); })) return;
     }
-    // Turned: the filter fading into the clear outside gives smooth edges, without the cost of
-    // an outline mask.
-    if (a >= 1.0)
-        cairo_paint(cr);
-    else
-        cairo_paint_with_alpha(cr, a);
+    paint(cr, a);
 }
 
 Rect Bitmap::selfBounds() const {

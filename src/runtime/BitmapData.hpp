@@ -23,8 +23,12 @@ public:
     static std::shared_ptr<BitmapData> create(int w, int h, uint32_t argb = 0) {
         return std::make_shared<BitmapData>(w, h, argb);
     }
-    // Decodes PNG or JPEG by content (SDL2_image); null when the bytes are no picture.
-    static std::shared_ptr<BitmapData> decode(const Bytes& bytes);
+    // Any picture: a larger side is refused rather than allocated.
+    static constexpr int kMaxSide = 8192;
+    // Decodes PNG or JPEG by content (SDL2_image); null when the bytes are no picture, or when the
+    // size the header declares has a side above kMaxSide or more than maxPixels pixels (checked
+    // before the decoder allocates anything).
+    static std::shared_ptr<BitmapData> decode(const Bytes& bytes, long maxPixels = long{kMaxSide} * kMaxSide);
     int width() const { return w_; }
     int height() const { return h_; }
     bool disposed() const { return surface_ == nullptr; }

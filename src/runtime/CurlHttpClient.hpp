@@ -9,8 +9,9 @@
 
 namespace rt {
 
-// HTTP client on libcurl's multi interface. `post` and `get` only queue the transfer; `pump`, called once per
-// frame, moves every transfer on without blocking and delivers finished ones on the calling thread.
+// HTTP client on libcurl's multi interface. `post` and `get` only queue the transfer; `pump`, called every
+// frame while the client is busy, moves every transfer on without blocking and delivers finished ones
+// on the calling thread.
 // Requests follow the address rule of HttpAddress (refused ones fail at the next pump), HTTPS checks
 // the certificate and the host name, redirects are not followed, every transfer has a connect and a
 // total time-out, and a reply body above the bound fails the request. Connections are kept open
@@ -34,6 +35,7 @@ public:
     // A GET whose body is bounded by the smaller of `maxBytes` and the client's own bound.
     void get(const std::string& url, size_t maxBytes, Reply reply, Fail fail) override;
     void pump() override;
+    bool busy() const override { return !transfers_.empty() || !refused_.empty(); }
 
     // Trusts the certificate authorities of a PEM file besides the system's for the transfers
     // started from now on (empty: the system's alone). Host names are checked all the same.

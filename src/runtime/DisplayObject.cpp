@@ -304,7 +304,12 @@ void DisplayObject::setStageRecursive(bool on) {
     if (onStage_ == on) return;
     std::shared_ptr<DisplayObject> keep = weak_from_this().lock();
     onStage_ = on;
-    if (on) onAddedToStage(); else onRemovedFromStage();
+    if (on) {
+        if (Stage* st = stage()) st->watch(*this);
+        onAddedToStage();
+    } else {
+        onRemovedFromStage();
+    }
     Event e{on ? EventType::AddedToStage : EventType::RemovedFromStage};
     e.target = this;
     dispatch(e);
@@ -484,6 +489,9 @@ void DisplayObject::damage() {
     if (!st) return;
     st->dirty_ = true;
     boundsDue_ = true;
+    // Ancestors above a marked one are marked already (a subtree joining the tree is marked
+    // itself, and its new ancestors from here).
+    for (DisplayObject* p = parent_; p && !p->descendantsDue_; p = p->parent_) p->descendantsDue_ = true;
     // The old place: what the last frame showed of this node, or of the nearest ancestor whose
     // rectangle is of that frame (a kept picture or a filter drew this node inside its own).
     for (const DisplayObject* n = this; n; n = n->parent_) {

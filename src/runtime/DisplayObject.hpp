@@ -217,8 +217,11 @@ private:
     // ancestor's rectangle holds them. A node placed since the last frame shows nothing in it.
     mutable Rect shownRect_;
     mutable uint64_t shownFrame_ = 0;
-    Rect nowRect_;  // what the subtree covers in the window now, found before each window frame
-    bool boundsDue_ = false;  // where it stands now joins the next frame's redrawn area
+    // What the subtree covers in the window now. Found again before a window frame only for the
+    // nodes marked below (and their ancestors); an unmarked subtree keeps what it had.
+    Rect nowRect_;
+    bool boundsDue_ = false;  // changed: where it stands now joins the next frame's redrawn area
+    bool descendantsDue_ = false;  // a node below is marked (set up to the stage when one is)
     std::vector<std::pair<const void*, std::function<void()>>> destroyHooks_;
 };
 

@@ -2,6 +2,7 @@
 #include "runtime/DisplayObject.hpp"
 
 #include "runtime/RenderContext.hpp"
+#include "runtime/ScaledPictures.hpp"
 
 #include <cairo.h>
 
@@ -284,18 +285,27 @@ bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alp
         c.origin = {(b.x - kPad) / s, (b.y - kPad) / s};
     }
     const Matrix m = toDevice * Matrix{1 / s, 0, 0, 1 / s, c.origin.x, c.origin.y};
+    const Rect size{0, 0, double(cairo_image_surface_get_width(c.pixels.get())),
+                    double(cairo_image_surface_get_height(c.pixels.get()))};
     cairo_save(cr);
     const cairo_matrix_t cm = toCairo(m);
     cairo_set_matrix(cr, &cm);
-    cairo_set_source_surface(cr, c.pixels.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    if (alpha < 1.0)
-        cairo_paint_with_alpha(cr, alpha);
-    else
-        cairo_paint(cr);
+    auto paint = [&c](cairo_t* to, double a) {
+        cairo_set_source_surface(to, c.pixels.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(to), CAIRO_FILTER_BILINEAR);
+        if (a < 1.0)
+            cairo_paint_with_alpha(to, a);
+        else
+            cairo_paint(to);
+    };
+    // Between pixels or turned, the picture is filtered once for where it stands, not at every frame.
+    const bool onPixels = m.a == 1.0 && m.d == 1.0 && m.b == 0.0 && m.c == 0.0 && m.tx == std::floor(m.tx) &&
+                          m.ty == std::floor(m.ty);
+    ScaledPictures* kept = onPixels ? nullptr : RenderContext::picturesOf(cr);
+    if (!kept || !kept->draw(cr, {c.pixels, 0, CAIRO_FILTER_BILINEAR, size}, alpha, [&](cairo_t* to) { paint(to, 1.0); }))
+        paint(cr, alpha);
     cairo_restore(cr);
-    covered = m.applyToRect({0, 0, double(cairo_image_surface_get_width(c.pixels.get())),
-                             double(cairo_image_surface_get_height(c.pixels.get()))});
+    covered = m.applyToRect(size);
     return true;
 }
 

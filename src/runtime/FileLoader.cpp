@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace rt {
@@ -47,7 +46,17 @@ void DiskFileLoader::load(const std::string& relPath, Done done, Fail fail) {
             return;
         }
         std::ifstream in(full, std::ios::binary);
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // At once, in the size found (a file that grows meanwhile is still read to its end).
+        Bytes bytes;
+        const auto size = fs::file_size(full, ec);
+        bytes.resize(ec ? 0 : static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        while (in) {
+            char block[65536];
+            in.read(block, sizeof block);
+            bytes.insert(bytes.end(), block, block + in.gcount());
+        }
         if (in.bad()) {
             if (fail) fail("cannot read: " + relPath);
             return;

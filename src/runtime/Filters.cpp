@@ -49,15 +49,28 @@ ColorMatrix ColorMatrix::from(const ColorAdjust& c) {
     return out;
 }
 
-void ColorMatrix::apply(unsigned char& r, unsigned char& g, unsigned char& b, unsigned char& a) const {
+namespace {
+
+// The matrix on one unpremultiplied RGBA pixel, each channel clamped and rounded half up (as
+// lround for these non-negative values, without its call: this runs for every pixel of a
+// filtered node on every frame it is drawn).
+inline void mix(const double* m, unsigned char& r, unsigned char& g, unsigned char& b, unsigned char& a) {
     const double in[4] = {double(r), double(g), double(b), double(a)};
-    unsigned char* outs[4] = {&r, &g, &b, &a};
     double res[4];
     for (int i = 0; i < 4; ++i) {
         const double* row = m + i * 5;
         res[i] = row[0] * in[0] + row[1] * in[1] + row[2] * in[2] + row[3] * in[3] + row[4];
     }
-    for (int i = 0; i < 4; ++i) *outs[i] = static_cast<unsigned char>(std::lround(std::clamp(res[i], 0.0, 255.0)));
+    r = static_cast<unsigned char>(std::clamp(res[0], 0.0, 255.0) + 0.5);
+    g = static_cast<unsigned char>(std::clamp(res[1], 0.0, 255.0) + 0.5);
+    b = static_cast<unsigned char>(std::clamp(res[2], 0.0, 255.0) + 0.5);
+    a = static_cast<unsigned char>(std::clamp(res[3], 0.0, 255.0) + 0.5);
+}
+
+}  // namespace
+
+void ColorMatrix::apply(unsigned char& r, unsigned char& g, unsigned char& b, unsigned char& a) const {
+    mix(m, r, g, b, a);
 }
 
 namespace {
@@ -91,19 +104,30 @@ void applyColorMatrix(cairo_surface_t* s, const ColorMatrix& m) {
     if (!data) return;
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     const int stride = cairo_image_surface_get_stride(s);
+    // A pass runs on every frame a filtered node is drawn: neighbours of one colour are worked out once.
+    uint32_t lastIn = 0, lastOut = 0;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
             if (a == 0) continue;
-            auto unpre = [a](uint32_t c) { return static_cast<unsigned char>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+            if (p == lastIn) {
+                row[x] = lastOut;
+                continue;
+            }
+            // an opaque pixel is the same premultiplied or not
+            auto unpre = [a](uint32_t c) {
+                return static_cast<unsigned char>(a == 255 ? c : std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+            };
             unsigned char r = unpre((p >> 16) & 0xFF), g = unpre((p >> 8) & 0xFF), b = unpre(p & 0xFF);
             unsigned char na = static_cast<unsigned char>(a);
-            m.apply(r, g, b, na);
+            mix(m.m, r, g, b, na);
             const uint32_t A = na;
-            auto pre = [A](uint32_t c) { return (c * A + 127) / 255; };
-            row[x] = A << 24 | pre(r) << 16 | pre(g) << 8 | pre(b);
+            auto pre = [A](uint32_t c) { return A == 255 ? c : (c * A + 127) / 255; };
+            lastIn = p;
+            lastOut = A << 24 | pre(r) << 16 | pre(g) << 8 | pre(b);
+            row[x] = lastOut;
         }
     }
     cairo_surface_mark_dirty(s);

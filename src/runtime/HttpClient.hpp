@@ -23,6 +23,9 @@ public:
         if (fail) fail("this client does not fetch");
     }
     virtual void pump() {}
+    // True while a transfer is under way or an outcome waits for the next pump: the frame loop
+    // then pumps every frame instead of sleeping.
+    virtual bool busy() const { return false; }
 };
 
 } // namespace rt

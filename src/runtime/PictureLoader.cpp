@@ -1,9 +1,24 @@
 #include "runtime/PictureLoader.hpp"
 
 #include "runtime/HttpClient.hpp"
+#include "runtime/PictureHeader.hpp"
 #include "runtime/Scheduler.hpp"
 
 namespace rt {
+
+BitmapDataPtr FilePictureLoader::decodeRemote(const Bytes& bytes, std::string* whyNot) {
+    const auto header = PictureHeader::read(bytes);
+    if (header && header->width > 0 && header->height > 0 &&
+        (header->width > kMaxRemotePixels || header->height > kMaxRemotePixels ||
+         header->width * header->height > kMaxRemotePixels)) {
+        if (whyNot)
+            *whyNot = "too large (" + std::to_string(header->width) + " x " + std::to_string(header->height) + " pixels)";
+        return nullptr;
+    }
+    BitmapDataPtr pic = BitmapData::decode(bytes, kMaxRemotePixels);
+    if (!pic && whyNot) *whyNot = "not a picture";
+    return pic;
+}
 
 bool FilePictureLoader::isRemote(const std::string& p) {
     return p.rfind("http://", 0) == 0 || p.rfind("https://", 0) == 0;
@@ -51,9 +66,10 @@ void FilePictureLoader::loadRemote(const std::string& url, Loaded ok, Failed fai
                 if (fail) fail("picture " + url + " answered " + std::to_string(status));
                 return;
             }
-            BitmapDataPtr pic = BitmapData::decode(Bytes(body.begin(), body.end()));
+            std::string whyNot;
+            BitmapDataPtr pic = decodeRemote(Bytes(body.begin(), body.end()), &whyNot);
             if (!pic) {
-                if (fail) fail("not a picture: " + url);
+                if (fail) fail("picture " + url + ": " + whyNot);
                 return;
             }
             if (ok) ok(std::move(pic));

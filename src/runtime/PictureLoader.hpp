@@ -29,6 +29,12 @@ class HttpClient;
 class FilePictureLoader final : public PictureLoader {
 public:
     static constexpr size_t kMaxRemoteBytes = 1u << 20;
+    // A remote picture is an avatar: at most 1024 x 1024 = 2^20 pixels (4 MiB decoded). A few
+    // compressed bytes can declare far more, so the size is read from the header first.
+    static constexpr long kMaxRemotePixels = 1L << 20;
+    // The decoding of a downloaded body: null, with the reason, when it is no picture or declares
+    // more than kMaxRemotePixels.
+    static BitmapDataPtr decodeRemote(const Bytes& bytes, std::string* whyNot = nullptr);
     explicit FilePictureLoader(FileLoader& files) : files_(files) {}
     FilePictureLoader(FileLoader& files, Scheduler& sched) : files_(files), sched_(&sched) {}
     void setRemote(HttpClient* http, size_t maxBytes = kMaxRemoteBytes) {

@@ -26,6 +26,11 @@ cairo_filter_t RenderContext::pictureFilter(cairo_t* cr, bool smoothing) {
     return CAIRO_FILTER_GOOD;
 }
 
+ScaledPictures* RenderContext::picturesOf(cairo_t* cr) {
+    RenderContext* rc = of(cr);
+    return rc ? rc->pictures : nullptr;
+}
+
 RenderScope::RenderScope(cairo_t* cr) : cr_(cr), rc_(RenderContext::of(cr)) {
     if (!rc_) {
         rc_ = &own_;

@@ -5,6 +5,8 @@
 
 namespace rt {
 
+class ScaledPictures;
+
 // Drawing state carried on a cairo context while a tree is rendered: the opacity a node's own
 // content is painted with and whether pictures are smoothed. drawSelf implementations paint with
 // alpha(cr) and pick picture filters with pictureFilter(cr, smoothing).
@@ -19,12 +21,15 @@ struct RenderContext {
     // passed over. Empty: everything is drawn.
     double visibleX0 = 0.0, visibleY0 = 0.0, visibleX1 = 0.0, visibleY1 = 0.0;
     bool limited() const { return visibleX1 > visibleX0; }
+    // Where scaled pictures drawn into the stage's frames are kept (null: sampled on every draw).
+    ScaledPictures* pictures = nullptr;
 
     static RenderContext* of(cairo_t* cr);  // null when none is attached
     static void attach(cairo_t* cr, RenderContext* rc);  // rc must outlive the drawing (or detach)
     static void detach(cairo_t* cr);
     static double alphaOf(cairo_t* cr);
     static cairo_filter_t pictureFilter(cairo_t* cr, bool smoothing);
+    static ScaledPictures* picturesOf(cairo_t* cr);
 
 };
 

@@ -452,6 +452,13 @@ size_t Scheduler::runningTweens() const {
     return impl_->tweenBySeq.size();
 }
 
+bool Scheduler::animating() const {
+    impl_->flush();
+    for (const auto& [seq, tw] : impl_->tweenBySeq)
+        if (tw->state == Tween::State::Running && !tw->paused && !tw->atEnd && tw->scale > 0.0) return true;
+    return false;
+}
+
 void Scheduler::advanceTo(double t) {
     Impl& m = *impl_;
     BusyGuard guard(m.busy, "advanceTo");

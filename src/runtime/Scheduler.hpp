@@ -102,6 +102,9 @@ public:
     void resumeTweensOf(const void* target);
     bool isTweening(const void* target) const;
     size_t runningTweens() const;
+    // True while a tween moves its values (started, not paused, not at its end, time running):
+    // then every frame shows something new. Waiting and paused tweens do not count.
+    bool animating() const;
 
     // Runs everything due up to time t (clock seconds) in order, then brings tweens to t.
     void advanceTo(double t);

@@ -6,8 +6,10 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <set>
 
 namespace rt {
@@ -56,6 +58,31 @@ private:
     std::map<long, Amp> amplified_;
 };
 
+// The SDL event posted from the mixer's thread when a channel ends, so that a frame loop waiting
+// for events wakes and delivers the completion. The mixer is the process's own, and so is this.
+std::atomic<Uint32> endedEvent{0};
+
+void onChannelEnded(int) {
+    if (const Uint32 type = endedEvent.load()) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);  // safe from any thread; dropped when no event queue runs
+    }
+}
+
+// The converted samples of a loaded chunk in a buffer of their own size. SDL converts a sound in
+// place in a buffer sized for the worst step of its conversion (up to 16 times the file's data
+// for a mono 22 kHz file played at 44.1 kHz stereo) and keeps that buffer: for long sounds most
+// of the pages are touched and stay resident.
+void shrinkToFit(Mix_Chunk* chunk) {
+    if (!chunk || !chunk->allocated || !chunk->abuf || chunk->alen == 0) return;
+    if (void* tight = SDL_malloc(chunk->alen)) {
+        SDL_memcpy(tight, chunk->abuf, chunk->alen);
+        SDL_free(chunk->abuf);
+        chunk->abuf = static_cast<Uint8*>(tight);
+    }
+}
+
 double sane(double gain) { return std::isfinite(gain) ? std::max(0.0, gain) : 0.0; }
 
 int volumeOf(double fraction) {
@@ -64,7 +91,9 @@ int volumeOf(double fraction) {
 
 bool openMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kOutChannels, 1024) != 0) {
+    // Exactly this format, converted by SDL for the device when it differs: loaded chunks are in
+    // it, and stay playable when the device is opened again after a pause.
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kOutChannels, 1024, nullptr, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -78,6 +107,8 @@ bool openMixer() {
     }
     return true;
 }
+
+double secondsNow() { return double(SDL_GetTicks64()) / 1000.0; }
 
 }  // namespace
 
@@ -93,7 +124,8 @@ void softAmplify(const int16_t* in, int16_t* out, size_t count, double gain) {
     }
 }
 
-SdlSoundBackend::SdlSoundBackend(FileLoader& files) : files_(files) {
+SdlSoundBackend::SdlSoundBackend(FileLoader& files, double pauseAfterSeconds)
+    : files_(files), pauseAfter_(pauseAfterSeconds) {
     bool opened = false;
     {
         QuietStderr quiet;  // sound libraries report a missing device themselves
@@ -111,15 +143,66 @@ SdlSoundBackend::SdlSoundBackend(FileLoader& files) : files_(files) {
         std::fprintf(stderr, "sound: no sound device (%s); %s\n", why.c_str(),
                      open_ ? "playing silently" : "sounds are off");
     }
-    if (open_) mixChannels_ = Mix_AllocateChannels(kFirstMixChannels);
+    if (open_) {
+        static const Uint32 type = SDL_RegisterEvents(1);
+        if (type != Uint32(-1)) endedEvent.store(type);
+        mixChannels_ = kFirstMixChannels;
+        deviceReady();
+    }
 }
 
 SdlSoundBackend::~SdlSoundBackend() {
-    if (!open_) return;
-    for (auto& [id, p] : playing_) Mix_HaltChannel(p.mixChannel);
+    if (open_ && !paused_) closeDevice();
     playing_.clear();
+}
+
+void SdlSoundBackend::deviceReady() {
+    mixChannels_ = Mix_AllocateChannels(mixChannels_);
+    Mix_ChannelFinished(&onChannelEnded);
+}
+
+void SdlSoundBackend::closeDevice() {
+    Mix_ChannelFinished(nullptr);
+    for (auto& [id, p] : playing_)
+        if (p.mixChannel >= 0) Mix_HaltChannel(p.mixChannel);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSoundBackend::inaudible(const Playing& p) { return p.endless && p.gain <= 0.0; }
+
+void SdlSoundBackend::pauseDevice() {
+    closeDevice();
+    for (auto& [id, p] : playing_) p.mixChannel = -1;  // kept as playing, off the device
+    paused_ = true;
+}
+
+bool SdlSoundBackend::resumeDevice() {
+    if (!paused_) return true;
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        if (silent_) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        opened = openMixer();
+        if (silent_) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    if (!opened) {
+        std::fprintf(stderr, "sound: cannot open the sound device again (%s)\n", SDL_GetError());
+        return false;
+    }
+    paused_ = false;
+    quietSince_ = -1.0;
+    deviceReady();
+    // The endless inaudible sounds go back on the device (where they are in their loop does not
+    // matter: nothing of them is heard).
+    for (auto& [id, p] : playing_) {
+        auto* sound = static_cast<MixSound*>(p.sound.get());
+        const int mc = freeMixChannel();
+        if (mc < 0) continue;
+        Mix_Volume(mc, volumeOf(p.gain / p.chunkGain));
+        if (Mix_PlayChannel(mc, p.chunkGain > 1.0 ? sound->at(p.chunkGain) : sound->chunk, -1) >= 0) p.mixChannel = mc;
+    }
+    return true;
 }
 
 void SdlSoundBackend::load(const std::string& relPath, Loaded ok, Failed fail) {
@@ -138,6 +221,7 @@ void SdlSoundBackend::load(const std::string& relPath, Loaded ok, Failed fail) {
                 if (fail) fail("not a sound: " + relPath);
                 return;
             }
+            shrinkToFit(chunk);
             const double secs = static_cast<double>(chunk->alen) / (kRate * kOutChannels * sizeof(int16_t));
             if (ok) ok(std::make_shared<MixSound>(chunk, secs));
         },
@@ -148,7 +232,8 @@ void SdlSoundBackend::load(const std::string& relPath, Loaded ok, Failed fail) {
 
 int SdlSoundBackend::freeMixChannel() {
     std::set<int> used;
-    for (const auto& [id, p] : playing_) used.insert(p.mixChannel);
+    for (const auto& [id, p] : playing_)
+        if (p.mixChannel >= 0) used.insert(p.mixChannel);
     for (int i = 0; i < mixChannels_; ++i)
         if (!used.count(i)) return i;
     const int first = mixChannels_;
@@ -163,20 +248,29 @@ SoundBackend::Channel SdlSoundBackend::play(const std::shared_ptr<SoundData>& s,
     gain = sane(gain);
     const bool amplify = gain > 1.0;
     Mix_Chunk* chunk = amplify ? sound->at(gain) : sound->chunk;
-    const int mc = freeMixChannel();
-    if (!chunk || mc < 0) return -1;
-    Mix_Volume(mc, amplify ? MIX_MAX_VOLUME : volumeOf(gain));
-    if (Mix_PlayChannel(mc, chunk, loops <= 0 ? -1 : loops - 1) < 0) return -1;
+    if (!chunk) return -1;
+    Playing p{-1, amplify ? gain : 1.0, gain, loops <= 0, s, std::move(onComplete)};
+    // An endless sound nobody hears waits off the device while it is paused.
+    if (!(paused_ && inaudible(p))) {
+        if (!resumeDevice()) return -1;
+        const int mc = freeMixChannel();
+        if (mc < 0) return -1;
+        Mix_Volume(mc, amplify ? MIX_MAX_VOLUME : volumeOf(gain));
+        if (Mix_PlayChannel(mc, chunk, loops <= 0 ? -1 : loops - 1) < 0) return -1;
+        p.mixChannel = mc;
+    }
     const Channel id = nextId_++;
-    playing_[id] = Playing{mc, amplify ? gain : 1.0, s, std::move(onComplete)};
+    playing_[id] = std::move(p);
     return id;
 }
 
 void SdlSoundBackend::setGain(Channel c, double gain) {
     auto it = playing_.find(c);
     if (it == playing_.end()) return;
+    it->second.gain = sane(gain);
+    if (paused_ && !inaudible(it->second)) resumeDevice();
     // Relative to what the chunk already carries; a playing plain chunk cannot go above 1.
-    Mix_Volume(it->second.mixChannel, volumeOf(sane(gain) / it->second.chunkGain));
+    if (it->second.mixChannel >= 0) Mix_Volume(it->second.mixChannel, volumeOf(it->second.gain / it->second.chunkGain));
 }
 
 void SdlSoundBackend::stop(Channel c) {
@@ -184,25 +278,35 @@ void SdlSoundBackend::stop(Channel c) {
     if (it == playing_.end()) return;
     const int mc = it->second.mixChannel;
     playing_.erase(it);  // no completion for a stopped channel
-    Mix_HaltChannel(mc);
+    if (mc >= 0) Mix_HaltChannel(mc);
 }
 
 void SdlSoundBackend::stopAll() {
     auto stopped = std::move(playing_);
     playing_.clear();
-    for (auto& [id, p] : stopped) Mix_HaltChannel(p.mixChannel);
+    for (auto& [id, p] : stopped)
+        if (p.mixChannel >= 0) Mix_HaltChannel(p.mixChannel);
 }
 
 bool SdlSoundBackend::isPlaying(Channel c) const {
     auto it = playing_.find(c);
-    return it != playing_.end() && Mix_Playing(it->second.mixChannel) != 0;
+    if (it == playing_.end()) return false;
+    return it->second.mixChannel < 0 || Mix_Playing(it->second.mixChannel) != 0;
 }
 
+double SdlSoundBackend::secondsToNextPump() const {
+    if (paused_ || quietSince_ < 0.0) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, quietSince_ + pauseAfter_ - secondsNow());
+}
+
+uint32_t SdlSoundBackend::endedEventType() { return endedEvent.load(); }
+
 void SdlSoundBackend::pump() {
-    // Channels are polled here, on the frame loop, rather than reported from the mixer's thread.
+    // Channels are polled here, on the frame loop: the mixer's thread only posts an event that
+    // wakes the loop (completions must run on the one thread).
     std::vector<Channel> ended;
     for (const auto& [id, p] : playing_)
-        if (Mix_Playing(p.mixChannel) == 0) ended.push_back(id);
+        if (p.mixChannel >= 0 && Mix_Playing(p.mixChannel) == 0) ended.push_back(id);
     for (Channel id : ended) {
         auto it = playing_.find(id);
         if (it == playing_.end()) continue;  // stopped by an earlier completion
@@ -210,6 +314,17 @@ void SdlSoundBackend::pump() {
         playing_.erase(it);
         if (done) done();
     }
+    // Only endless sounds at gain 0 (the silent loop) for a while: the device is closed, and its
+    // thread stops waking the process; the next sound that can be heard opens it again.
+    if (!open_ || paused_) return;
+    const bool quiet = std::all_of(playing_.begin(), playing_.end(), [](const auto& e) { return inaudible(e.second); });
+    if (!quiet) {
+        quietSince_ = -1.0;
+        return;
+    }
+    const double now = secondsNow();
+    if (quietSince_ < 0.0) quietSince_ = now;
+    if (now - quietSince_ >= pauseAfter_) pauseDevice();
 }
 
 std::vector<int16_t> SdlSoundBackend::samplesAt(const std::shared_ptr<SoundData>& s, double gain) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace rt {
@@ -58,13 +59,22 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Stage& stage, const std::string& titl
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return r;
     }
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, 0);
-    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-    if (!r) {
-        auto res = failWith("cannot draw into the window");
-        SDL_DestroyWindow(w);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return res;
+    // The frame is drawn on the CPU: the window's own surface takes its rectangles as they are,
+    // where SDL would otherwise put the surface on a GL texture sent whole (and load GL for it).
+    // SDL's variable SDL_FRAMEBUFFER_ACCELERATION still decides when set; SDL_RENDER_DRIVER asks for
+    // a renderer of that driver instead.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    const char* renderDriver = SDL_getenv("SDL_RENDER_DRIVER");
+    SDL_Renderer* r = nullptr;
+    if ((renderDriver && *renderDriver) || !SDL_GetWindowSurface(w)) {
+        r = SDL_CreateRenderer(w, -1, 0);
+        if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+        if (!r) {
+            auto res = failWith("cannot draw into the window");
+            SDL_DestroyWindow(w);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return res;
+        }
     }
     return std::unique_ptr<SdlWindow>(new SdlWindow(stage, w, r));
 }
@@ -75,6 +85,7 @@ SdlWindow::SdlWindow(Stage& stage, SDL_Window* w, SDL_Renderer* r) : stage_(stag
         deskW_ = mode.w;
         deskH_ = mode.h;
     }
+    minimised_ = (SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     syncSize();
 }
 
@@ -84,7 +95,7 @@ SdlWindow::~SdlWindow() {
         SDL_FreeCursor(hand_);
     }
     if (tex_) SDL_DestroyTexture(tex_);
-    SDL_DestroyRenderer(ren_);
+    if (ren_) SDL_DestroyRenderer(ren_);
     SDL_DestroyWindow(win_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -95,11 +106,41 @@ void SdlWindow::syncSize() {
     w = std::max(w, 1);
     h = std::max(h, 1);
     if (frame_ && frame_->width() == w && frame_->height() == h) return;
-    if (tex_) SDL_DestroyTexture(tex_);
-    tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (ren_) {
+        if (tex_) SDL_DestroyTexture(tex_);
+        tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    }
     frame_ = BitmapData::create(w, h);
     stage_.setWindowSize(w, h);
     stage_.markDirty();
+    exposed_ = true;
+}
+
+void SdlWindow::onWindowEvent(int event) {
+    switch (event) {
+    case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(); break;
+    case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
+    case SDL_WINDOWEVENT_SHOWN:
+        minimised_ = false;
+        exposed_ = true;
+        if (!shownOnce_ && onActive_) {
+            shownOnce_ = true;  // the app comes to the front when its window first shows
+            onActive_(true);
+        }
+        break;
+    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised_ = true;
+        if (onActive_) onActive_(false);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        minimised_ = false;
+        exposed_ = true;
+        if (onActive_) onActive_(true);
+        break;
+    default: break;
+    }
 }
 
 bool SdlWindow::pollEvents() {
@@ -107,16 +148,7 @@ bool SdlWindow::pollEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: closeRequested_ = true; break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize();
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
-            else if (e.window.event == SDL_WINDOWEVENT_SHOWN && !shownOnce_ && onActive_) {
-                shownOnce_ = true;  // the app comes to the front when its window first shows
-                onActive_(true);
-            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onActive_) onActive_(false);
-            else if (e.window.event == SDL_WINDOWEVENT_RESTORED && onActive_) onActive_(true);
-            break;
+        case SDL_WINDOWEVENT: onWindowEvent(e.window.event); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) stage_.pointerDownPx(e.button.x, e.button.y);
             else if (e.button.button == SDL_BUTTON_X1) stage_.keyDown(Key::Back);
@@ -130,7 +162,7 @@ bool SdlWindow::pollEvents() {
                 if (auto k = keyOf(e.key.keysym.sym)) stage_.keyDown(*k);
             }
             break;
-        default: break;
+        default: break;  // wake-ups posted by other threads need nothing more
         }
     }
     const Cursor want = stage_.pointerCursor();
@@ -142,19 +174,113 @@ bool SdlWindow::pollEvents() {
     return !closeRequested_;
 }
 
+bool SdlWindow::waitEvent(double seconds) {
+    if (!(seconds > 0.0)) return SDL_PollEvent(nullptr) == 1;
+    const double ms = std::ceil(std::min(seconds, 3600.0) * 1000.0);
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+}
+
+bool SdlWindow::needsPresent() const { return !minimised_ && (exposed_ || stage_.needsRedraw()); }
+
 void SdlWindow::present() {
     syncSize();
+    if (minimised_) return;  // nothing is seen; the frame that shows it again is sent whole
     const bool drew = stage_.renderIfNeeded(*frame_);
-    if (drew && tex_) {
-        cairo_surface_t* cs = frame_->surface();
-        cairo_surface_flush(cs);
-        SDL_UpdateTexture(tex_, nullptr, cairo_image_surface_get_data(cs), cairo_image_surface_get_stride(cs));
-    }
     if (!drew && !exposed_) return;
+    if (exposed_ || !drew)
+        lastSent_ = {Rect{0, 0, double(frame_->width()), double(frame_->height())}};
+    else
+        lastSent_ = stage_.lastDrawnArea();
     exposed_ = false;
-    SDL_RenderClear(ren_);
-    if (tex_) SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
+    send(lastSent_);
+}
+
+void SdlWindow::send(const std::vector<Rect>& rects) {
+    cairo_surface_t* cs = frame_->surface();
+    if (!cs) return;
+    cairo_surface_flush(cs);
+    if (ren_)
+        sendToRenderer(rects);
+    else
+        sendToSurface(rects);
+}
+
+namespace {
+
+// Window pixels of a rectangle, inside a picture of w x h.
+SDL_Rect pixelsOf(const Rect& r, int w, int h) {
+    const int x0 = std::clamp(static_cast<int>(std::floor(r.x)), 0, w);
+    const int y0 = std::clamp(static_cast<int>(std::floor(r.y)), 0, h);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(r.right())), 0, w);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(r.bottom())), 0, h);
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void SdlWindow::sendToSurface(const std::vector<Rect>& rects) {
+    SDL_Surface* out = SDL_GetWindowSurface(win_);  // made again by SDL after a resize
+    if (!out) return;
+    cairo_surface_t* cs = frame_->surface();
+    const auto* src = cairo_image_surface_get_data(cs);
+    const int srcPitch = cairo_image_surface_get_stride(cs);
+    const int w = std::min(out->w, frame_->width()), h = std::min(out->h, frame_->height());
+    // The frame is opaque: its premultiplied ARGB words are the window's XRGB words.
+    const Uint32 fmt = out->format->format;
+    const bool same = fmt == SDL_PIXELFORMAT_ARGB8888 || fmt == SDL_PIXELFORMAT_RGB888;
+    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
+    std::vector<SDL_Rect> sent;
+    for (const Rect& r : rects) {
+        const SDL_Rect p = pixelsOf(r, w, h);
+        if (p.w <= 0 || p.h <= 0) continue;
+        const auto* from = src + p.y * srcPitch + p.x * 4;
+        auto* to = static_cast<Uint8*>(out->pixels) + p.y * out->pitch + p.x * out->format->BytesPerPixel;
+        if (same) {
+            for (int y = 0; y < p.h; ++y) std::memcpy(to + y * out->pitch, from + y * srcPitch, size_t(p.w) * 4);
+        } else {
+            SDL_ConvertPixels(p.w, p.h, SDL_PIXELFORMAT_ARGB8888, from, srcPitch, fmt, to, out->pitch);
+        }
+        sent.push_back(p);
+    }
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    if (!sent.empty()) SDL_UpdateWindowSurfaceRects(win_, sent.data(), static_cast<int>(sent.size()));
+}
+
+void SdlWindow::sendToRenderer(const std::vector<Rect>& rects) {
+    if (!tex_) return;
+    cairo_surface_t* cs = frame_->surface();
+    const auto* src = cairo_image_surface_get_data(cs);
+    const int pitch = cairo_image_surface_get_stride(cs);
+    for (const Rect& r : rects) {
+        const SDL_Rect p = pixelsOf(r, frame_->width(), frame_->height());
+        if (p.w > 0 && p.h > 0) SDL_UpdateTexture(tex_, &p, src + p.y * pitch + p.x * 4, pitch);
+    }
+    // The texture covers the whole target: no clearing first.
+    SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
     SDL_RenderPresent(ren_);
+}
+
+BitmapDataPtr SdlWindow::shownPixels() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win_, &w, &h);
+    BitmapDataPtr out = BitmapData::create(std::max(w, 1), std::max(h, 1));
+    cairo_surface_t* cs = out->surface();
+    if (!cs) return out;
+    cairo_surface_flush(cs);
+    auto* to = cairo_image_surface_get_data(cs);
+    const int pitch = cairo_image_surface_get_stride(cs);
+    if (ren_) {
+        SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_ARGB8888, to, pitch);
+    } else if (SDL_Surface* s = SDL_GetWindowSurface(win_)) {
+        if (!SDL_MUSTLOCK(s) || SDL_LockSurface(s) == 0) {
+            SDL_ConvertPixels(std::min(w, s->w), std::min(h, s->h), s->format->format, s->pixels, s->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, to, pitch);
+            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        }
+    }
+    cairo_surface_mark_dirty(cs);
+    out->markDirty();
+    return out;
 }
 
 void SdlWindow::place(double x, double y, double width, double height) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     virtual bool isPlaying(Channel c) const = 0;
     // Called from the frame loop: delivers completions on the one thread.
     virtual void pump() {}
+    // Seconds until the backend has work of its own in pump() (not counting completions, which
+    // wake the loop by themselves); +infinity when none.
+    virtual double secondsToNextPump() const { return std::numeric_limits<double>::infinity(); }
 };
 
 // Test stand-in: records every load, play, gain change and stop; loads succeed unless the path was

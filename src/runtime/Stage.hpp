@@ -2,6 +2,7 @@
 #include "runtime/BitmapData.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/RenderContext.hpp"
+#include "runtime/ScaledPictures.hpp"
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,8 @@ namespace rt {
 // The root of the display tree: a design space (768 x 1024 by default) scaled to fit a window of
 // pixels whole and centred. Pointer input comes in window pixels or design units; key input as Key.
 // Rendering happens only when something changed since the last frame.
+class Bitmap;
+
 class Stage : public DisplayObject {
 public:
     explicit Stage(double designWidth = 768, double designHeight = 1024);
@@ -62,6 +65,7 @@ public:
     void markDirty() {
         dirty_ = true;
         damageAll_ = true;
+        measureAll_ = true;
     }
     uint64_t framesDrawn() const { return framesDrawn_; }
     // Draws the window into `target` (window-sized) when something changed; answers whether it
@@ -71,6 +75,11 @@ public:
     void renderTo(BitmapData& target);  // always draws, the whole window
     // The window pixels the last frame drew (all of the window for a whole frame).
     const std::vector<Rect>& lastDrawnArea() const { return lastArea_; }
+    // Nodes whose place in the window was found again before the last frame: those that changed,
+    // their subtrees and their ancestors (a cost figure for tests and benchmarks).
+    size_t nodesMeasured() const { return measured_; }
+    // Scaled pictures kept for the window's frames (and screenshots).
+    const ScaledPictures& scaledPictures() const { return *pictures_; }
     // Renders the current frame at the window size to a PNG file.
     bool saveScreenshot(const std::string& path);
 
@@ -84,8 +93,11 @@ protected:
 private:
     void deliver(EventType t, DisplayObject* target, Point p);
     // Marks the bitmaps whose pixels changed since they were last drawn, and adds the places that
-    // changed nodes take now to the area due.
+    // changed nodes take now to the area due. Only marked nodes and their ancestors are visited.
     void collectChanges();
+    // A node came onto this stage: a bitmap among them is polled for pixels drawn into it.
+    void watch(DisplayObject& n);
+    void pruneWatched();
     // Window pixels that the next frame draws again (grown by `pad` and the edge of smoothing).
     void damage(const Rect& windowRect, int pad);
     void damageAll() { damageAll_ = true; }
@@ -116,10 +128,15 @@ private:
     uint64_t shownCount_ = 0;  // frames that drew anything: the numbers nodes note what they show by
     std::vector<Rect> damage_;  // due in the next frame, in window pixels
     bool damageAll_ = true;
+    bool measureAll_ = true;  // every node's place is found again (the fit or the drawing changed)
+    std::vector<std::weak_ptr<Bitmap>> bitmaps_;  // bitmaps that came onto the stage, polled per frame
+    size_t watchedAfterPrune_ = 0;
+    size_t measured_ = 0;
     std::vector<Rect> lastArea_;
     const void* lastTarget_ = nullptr;  // the bitmap holding the last frame, and its revision then
     uint64_t lastTargetRevision_ = 0;
     std::shared_ptr<cairo_surface_t> scratch_;  // where part frames are drawn before they are copied
+    std::unique_ptr<ScaledPictures> pictures_ = std::make_unique<ScaledPictures>();
     friend class DisplayObject;
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace rt {
 
@@ -99,13 +100,45 @@ void Stage::damage(const Rect& r, int pad) {
     *best = best->united(add);
 }
 
+void Stage::watch(DisplayObject& n) {
+    auto* b = dynamic_cast<Bitmap*>(&n);
+    if (!b) return;
+    std::shared_ptr<DisplayObject> held = b->weak_from_this().lock();
+    if (!held) return;
+    bitmaps_.push_back(std::static_pointer_cast<Bitmap>(std::move(held)));
+    // Between frames (or in runs that draw none) bitmaps may come and go many times: the list
+    // keeps only those on the stage, once each, when it has grown to twice that.
+    if (bitmaps_.size() >= 2 * watchedAfterPrune_ + 64) pruneWatched();
+}
+
+void Stage::pruneWatched() {
+    std::unordered_set<const Bitmap*> seen;
+    std::erase_if(bitmaps_, [this, &seen](const std::weak_ptr<Bitmap>& w) {
+        std::shared_ptr<Bitmap> b = w.lock();
+        return !b || b->stage() != this || !seen.insert(b.get()).second;
+    });
+    watchedAfterPrune_ = bitmaps_.size();
+}
+
 void Stage::collectChanges() {
+    // Pixels drawn into a shown bitmap change the frame without touching the tree. Those that
+    // left the stage are dropped (duplicates only when the list grows: a second poll finds nothing).
+    std::erase_if(bitmaps_, [this](const std::weak_ptr<Bitmap>& w) {
+        std::shared_ptr<Bitmap> b = w.lock();
+        if (!b || b->stage() != this) return true;
+        if (b->takeContentChange()) b->invalidate();
+        return false;
+    });
+    measured_ = 0;
+    if (!measureAll_ && !boundsDue_ && !descendantsDue_) return;
     // Bottom-up: what each subtree covers in the window now (its blur's spread included, that of
     // its ancestors' blur not), kept on the node for the frame, and added to the area due where
-    // a node changed.
-    auto walk = [this](auto& self, DisplayObject& n, const Matrix& m, int pad, bool shownAbove) -> Rect {
-        // Pixels drawn into a shown bitmap change the frame without touching the tree.
-        if (auto* b = dynamic_cast<Bitmap*>(&n); b && b->takeContentChange()) b->invalidate();
+    // a node changed. A changed node is measured with all its subtree; an unchanged one on the
+    // way to a changed one only joins what its children cover; the rest keep their rectangles.
+    auto walk = [this](auto& self, DisplayObject& n, const Matrix& m, int pad, bool shownAbove, bool all) -> Rect {
+        all = all || n.boundsDue_;
+        n.descendantsDue_ = false;
+        ++measured_;
         const double det = m.a * m.d - m.b * m.c;
         const bool shown = shownAbove && n.visible_ && !n.isMaskOf_ && n.alpha_ > 0.0 && std::isfinite(det) &&
                            std::abs(det) > 1e-12 && std::isfinite(m.tx) && std::isfinite(m.ty);
@@ -116,7 +149,8 @@ void Stage::collectChanges() {
         }
         const int own = shown ? n.blurPad(m) : 0;
         for (const auto& c : n.children_) {
-            const Rect cr = self(self, *c, m * c->localMatrix(), pad + own, shown);
+            const bool visit = all || c->boundsDue_ || c->descendantsDue_;
+            const Rect cr = visit ? self(self, *c, m * c->localMatrix(), pad + own, shown, all) : c->nowRect_;
             if (!cr.empty()) r = r.united(cr);
         }
         if (own && !r.empty()) r = {r.x - own, r.y - own, r.w + 2 * own, r.h + 2 * own};
@@ -127,13 +161,16 @@ void Stage::collectChanges() {
         }
         return n.nowRect_;
     };
-    walk(walk, *this, Matrix{scale_, 0, 0, scale_, offX_, offY_} * localMatrix(), 0, true);
+    const bool all = measureAll_;
+    measureAll_ = false;
+    walk(walk, *this, Matrix{scale_, 0, 0, scale_, offX_, offY_} * localMatrix(), 0, true, all);
 }
 
 RenderContext Stage::rc(bool record) const {
     RenderContext c;
     c.lowQuality = quality_ == Quality::Low;
     c.frame = record ? shownCount_ + 1 : 0;
+    c.pictures = pictures_.get();
     return c;
 }
 
@@ -151,6 +188,7 @@ void Stage::drawTree(cairo_t* cr, RenderContext context) const {
 void Stage::drawFrame(BitmapData& target, bool record) {
     cairo_surface_t* s = target.surface();
     if (!s) return;
+    pictures_->startFrame(winW_, winH_, quality_ == Quality::Low);
     const double window = double(winW_) * winH_;
     bool whole = !record || damageAll_ || lastTarget_ != &target || lastTargetRevision_ != target.revision() ||
                  target.width() != winW_ || target.height() != winH_;

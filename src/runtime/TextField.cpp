@@ -23,6 +23,7 @@ struct TextField::Layout {
     double width = 0, height = 0;  // logical extents
     double logicalX = 0;
     int lines = 1;
+    bool measureDue = false;  // the extents above are still to be found (an empty field, not autosized)
     cairo_surface_t* cache = nullptr;
     double cacheSx = 0, cacheSy = 0;
     bool cacheValid = false;
@@ -133,12 +134,45 @@ void TextField::setBoxSize(double w, double h) {
     relayout();
 }
 
-double TextField::textWidth() const { return layout_->width; }
-double TextField::textHeight() const { return layout_->height; }
-int TextField::numLines() const { return layout_->lines; }
+double TextField::textWidth() const { return measured().width; }
+double TextField::textHeight() const { return measured().height; }
+int TextField::numLines() const { return measured().lines; }
+
+const TextField::Layout& TextField::measured() const {
+    if (layout_->measureDue) measure();
+    return *layout_;
+}
 
 void TextField::relayout() {
     Layout& L = *layout_;
+    if (text_.empty() && auto_ == AutoSize::None) {
+        // Nothing to draw and no box to fit: the font's extents are found when first asked for.
+        // (Most fields are made empty and given their format and box before their text.)
+        L.measureDue = true;
+        L.cacheValid = false;
+        invalidate();
+        return;
+    }
+    measure();
+    const bool wraps = multiline_ && wrap_;
+    if (auto_ != AutoSize::None) {
+        const double newW = wraps ? boxW_ : L.width;
+        const double keep = auto_ == AutoSize::Left ? 0.0 : auto_ == AutoSize::Center ? 0.5 : 1.0;
+        const double dx = (boxW_ - newW) * keep;  // in own units; moved along the own x axis
+        boxW_ = newW;
+        boxH_ = L.height;
+        if (dx != 0.0) {
+            const Matrix m = localMatrix();
+            setPosition(x() + m.a * dx, y() + m.b * dx);
+        }
+    }
+    L.cacheValid = false;
+    invalidate();
+}
+
+void TextField::measure() const {
+    Layout& L = *layout_;
+    L.measureDue = false;
     PangoLayout* pl = L.layout;
     const bool wraps = multiline_ && wrap_;
 
@@ -178,20 +212,6 @@ void TextField::relayout() {
     L.height = double(logical.height) / PANGO_SCALE;
     L.logicalX = double(logical.x) / PANGO_SCALE;
     L.lines = pango_layout_get_line_count(pl);
-
-    if (auto_ != AutoSize::None) {
-        const double newW = wraps ? boxW_ : L.width;
-        const double keep = auto_ == AutoSize::Left ? 0.0 : auto_ == AutoSize::Center ? 0.5 : 1.0;
-        const double dx = (boxW_ - newW) * keep;  // in own units; moved along the own x axis
-        boxW_ = newW;
-        boxH_ = L.height;
-        if (dx != 0.0) {
-            const Matrix m = localMatrix();
-            setPosition(x() + m.a * dx, y() + m.b * dx);
-        }
-    }
-    L.cacheValid = false;
-    invalidate();
 }
 
 void TextField::drawSelf(cairo_t* cr) const {

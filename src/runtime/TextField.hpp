@@ -74,6 +74,9 @@ protected:
 private:
     struct Layout;
     void relayout();
+    // Lays the text out in Pango and takes its extents.
+    void measure() const;
+    const Layout& measured() const;
     std::string text_;
     TextFormat fmt_;
     bool multiline_ = false, wrap_ = false;

@@ -1,10 +1,23 @@
 #include "tutorial/McTip.hpp"
 
+#include "battle/McBtnFinish.hpp"
 #include "core/Main.hpp"
 #include "core/McBtn.hpp"
 #include "core/SO.hpp"
 #include "runtime/NodeTween.hpp"
 #include "runtime/Scheduler.hpp"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The bubble, around the mark's origin, and its middle, from which the arrow leaves.
+constexpr double kBubbleLeft = -230, kBubbleTop = -120, kBubbleW = 460, kBubbleH = 200;
+constexpr rt::Point kBubbleMiddle{kBubbleLeft + kBubbleW / 2, kBubbleTop + kBubbleH / 2};
+constexpr double kArrowHalfBase = 22, kArrowOverlap = 4;
+
+}  // namespace
 
 std::string McTip::textFor(const std::string& key, unsigned lng) {
     const bool pl = lng == 1;
@@ -15,6 +28,11 @@ std::string McTip::textFor(const std::string& key, unsigned lng) {
         return pl ? "Naciśnij ten przycisk,\njeśli chcesz zakończyć swoją rundę."
                   : "Press this button if you\nwant to finish your round.";
     return {};
+}
+
+std::optional<rt::Point> McTip::arrowTargetFor(const std::string& key) {
+    if (key == "zakoncz") return rt::Point{McBtnFinish::kX, McBtnFinish::kY};
+    return std::nullopt;
 }
 
 std::shared_ptr<McTip> McTip::create(Main& m, rt::DisplayObject& parent, const std::string& key, unsigned x,
@@ -31,17 +49,15 @@ McTip::McTip(Main& m, rt::DisplayObject& parent, const std::string& key)
     auto& g = bubble->graphics();
     g.lineStyle(3, 0xd9a441, 1);
     g.beginFill(0x2b2116, 0.96);
-    g.drawRoundRect(-230, -120, 460, 200, 24);
+    g.drawRoundRect(kBubbleLeft, kBubbleTop, kBubbleW, kBubbleH, 24);
     g.endFill();
     bubble->setMouseEnabled(true);  // presses on the bubble stay on it
     addChild(bubble);
     mcArrow = std::make_shared<rt::Shape>();
     mcArrow->setName("mcArrow");
+    // drawn pointing along +x from its base, which overlaps the bubble's border a little
     mcArrow->graphics().beginFill(0xd9a441, 1);
-    mcArrow->graphics().moveTo(-22, 80);
-    mcArrow->graphics().lineTo(22, 80);
-    mcArrow->graphics().lineTo(0, 118);
-    mcArrow->graphics().lineTo(-22, 80);
+    mcArrow->graphics().drawPolygon({{-kArrowOverlap, -kArrowHalfBase}, {McTip::kArrowLength, 0}, {-kArrowOverlap, kArrowHalfBase}});
     mcArrow->graphics().endFill();
     addChild(mcArrow);
     label_txt = rt::TextField::make(
@@ -68,7 +84,9 @@ void McTip::start(unsigned x, unsigned y, double delay) {
         return;
     }
     label_txt->setText(textFor(activeTip, main->playerLng()));
-    mcArrow->setVisible(activeTip == "zakoncz");
+    const auto target = arrowTargetFor(activeTip);
+    mcArrow->setVisible(target.has_value());
+    if (target) pointArrowAt({target->x - x, target->y - y});
     setPosition(x, y);
     setScale(kStartScale);
     setVisible(false);
@@ -81,6 +99,16 @@ void McTip::start(unsigned x, unsigned y, double delay) {
         main->sched().schedule(this, kRaise, kRaiseEvery, [this] { raise(); });
     });
     mcBtnOk->onPress([this] { hide(true); });
+}
+
+void McTip::pointArrowAt(rt::Point target) {
+    // the arrow leaves the bubble where the line from its middle to the target crosses the edge
+    const double dx = target.x - kBubbleMiddle.x, dy = target.y - kBubbleMiddle.y;
+    if (dx == 0 && dy == 0) return;
+    const double reach = std::min(dx != 0 ? kBubbleW / 2 / std::abs(dx) : INFINITY,
+                                  dy != 0 ? kBubbleH / 2 / std::abs(dy) : INFINITY);
+    mcArrow->setPosition(kBubbleMiddle.x + dx * reach, kBubbleMiddle.y + dy * reach);
+    mcArrow->setRotation(std::atan2(dy, dx) * 180 / std::numbers::pi);
 }
 
 void McTip::raise() {

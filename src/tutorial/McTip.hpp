@@ -5,6 +5,7 @@
 #include "runtime/TextField.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class McBtn;
@@ -35,9 +36,14 @@ public:
     bool isShown() const { return parent() != nullptr && visible(); }
 
     static std::string textFor(const std::string& key, unsigned lng);
+    // The point in the screen's space that a key's arrow points at; none: the key has no arrow.
+    static std::optional<rt::Point> arrowTargetFor(const std::string& key);
+    static constexpr double kArrowLength = 38;  // from the bubble's edge to the arrow's tip
 
 private:
     void start(unsigned x, unsigned y, double delay);
+    // Turns the arrow toward a point of the mark's own space; the bubble stays where it is.
+    void pointArrowAt(rt::Point target);
     void raise();
     rt::DisplayObject* parent_;
     std::weak_ptr<rt::DisplayObject> parentLife_;

@@ -10,10 +10,10 @@ struct Tip {
 };
 
 constexpr Tip kTips[] = {
-    {"Prowokatorzy (a1, a3, b2) ściągają na siebie ataki: przeciwnik musi ich pokonać, zanim dosięgnie reszty "
-     "Twojej ekipy.",
-     "Instigators (a1, a3, b2) draw the attacks: the opponent has to beat them before reaching the rest of your "
-     "crew."},
+    {"Prowokatorzy, jak Krzykacz, Zadymiarz czy Gardłowy, ściągają na siebie ataki: przeciwnik musi ich pokonać, "
+     "zanim dosięgnie reszty Twojej ekipy.",
+     "Instigators such as the Loudmouth, the Troublemaker or the Chanter draw the attacks: the opponent has to beat "
+     "them before reaching the rest of your crew."},
     {"Transparent zamienia dowolną Twoją postać w prowokatora. Użyj go na kimś, kto ma dużo życia.",
      "The Banner turns any of your characters into an instigator. Use it on someone with plenty of health."},
     {"Pułapka leży ukryta na Twojej połowie i zabiera 2 punkty życia postaci przeciwnika, która na nią wejdzie.",
@@ -35,8 +35,8 @@ constexpr Tip kTips[] = {
      "Dung lies on a field for a few rounds and nobody can step there. Block the opponent's way with it."},
     {"Babcia nie walczy, ale mężczyźni nie podniosą na nią ręki. Postaw ją przed słabszymi postaciami.",
      "Granny does not fight, but men will not raise a hand to her. Put her in front of weaker characters."},
-    {"Werbownik (b7) po wejściu na boisko przeciąga na Twoją stronę a1, a3 i a5 przeciwnika.",
-     "The Recruiter (b7) wins over the opponent's a1, a3 and a5 when she enters the board."},
+    {"Werbownik po wejściu na boisko przeciąga na Twoją stronę postacie przeciwnika: Krzykacz, Zadymiarz i Młody.",
+     "The Recruiter wins over the opponent's Loudmouth, Troublemaker and Youngster when she enters the board."},
     {"Ratownik i Maskotka leczą sąsiadów. Trzymaj ich blisko tych, którzy walczą w pierwszym rzędzie.",
      "The Medic and the Mascot heal their neighbours. Keep them close to those fighting in the front row."},
     {"W ręce możesz mieć najwyżej siedem kart. Graj nimi, zamiast czekać na lepsze.",

@@ -1,5 +1,6 @@
 // Checks the generated asset folder against the card list and the fixed file names: every
 // picture and sound the game loads by path is there and decodes as what it claims to be.
+#include "runtime/BitmapData.hpp"
 #include "tutorial/TutorialScript.hpp"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,24 @@ TEST_F(GeneratedAssets, ScreenPicturesExist) {
         } else {
             expectPicture(std::string("content/") + p.name + ".rys", p.w, p.h);
         }
+    }
+}
+
+// The intro's fan groups stand at the sides of the screen with their tops and sides in view (their
+// bottoms lie below it): no fan may reach the picture's edge there, or it ends in a straight cut.
+TEST_F(GeneratedAssets, IntroFanGroupsStayInsideTheirPictures) {
+    for (const char* name : {"1-left", "2-left", "3-left", "1-right", "2-right", "3-right"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = readAll(kAssets / "content" / (std::string(name) + ".rys"));
+        const auto pic = rt::BitmapData::decode(rt::Bytes(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(pic);
+        int painted = 0;
+        for (int x = 0; x < pic->width(); ++x) painted += (pic->pixel(x, 0) >> 24) != 0;
+        for (int y = 0; y < pic->height(); ++y)
+            for (int x : {0, pic->width() - 1}) painted += (pic->pixel(x, y) >> 24) != 0;
+        EXPECT_EQ(painted, 0) << "painted pixels on the top row and the side columns";
+        // and the group is there: something is painted in the middle
+        EXPECT_NE(pic->pixel(pic->width() / 2, pic->height() * 3 / 4) >> 24, 0u);
     }
 }
 

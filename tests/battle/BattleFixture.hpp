@@ -47,6 +47,7 @@ struct BattleSetup {
     std::vector<std::string> decks = {plainDeck(), plainDeck(), plainDeck()};
     uint64_t seed = 5;
     int screenWidth = 768, screenHeight = 1024;
+    rt::SoundBackend* sound = nullptr;  // the recording stand-in unless given
 };
 
 class BattleClient {
@@ -147,6 +148,7 @@ private:
         ClientSetup c = clientSetupFor(s.platform, s.manualPictures, s.lng);
         c.screenWidth = s.screenWidth;
         c.screenHeight = s.screenHeight;
+        c.sound = s.sound;
         return c;
     }
 };

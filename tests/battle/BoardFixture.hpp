@@ -56,13 +56,7 @@ public:
     }
 
     // The voice picker and the settings overlay, built and stacked as the start-up does.
-    void addOverlays() {
-        Main& m = main();
-        m.gameSettings_mc = std::make_shared<McGameSettings>(m);
-        m.addChild(m.gameSettings_mc);
-        m.voices_mc = std::make_shared<McVoices>(m);
-        m.addChild(m.voices_mc);
-    }
+    void addOverlays() { addBattleOverlays(main()); }
     // How often a sound file was asked for.
     size_t soundLoads(const std::string& path) const {
         const auto& e = b.client.sound.events();

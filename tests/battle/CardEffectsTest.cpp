@@ -314,18 +314,6 @@ TEST(CardEffects, C9SetsOffEveryE9WithinOneAndAHalfSeconds) {
     EXPECT_TRUE(c.game().mcDisable->visible());
 }
 
-TEST(CardEffects, C9WithE9sHoldsTheNextReplayedActionUntilTheBlastsEnd) {
-    for (bool withE9 : {false, true}) {
-        SCOPED_TRACE(withE9);
-        BoardClient c(false);
-        if (withE9) c.put("e9", 3);
-        auto c9 = c.put("c9", 6, true);
-        GameConnect& gc = *c.main().gameConnect;
-        c.game().special("c9", c9.get());
-        EXPECT_EQ(c.main().sched().isScheduled(&gc, GameConnect::kReplay), withE9);
-    }
-}
-
 // z11 pushes the opponent's non-smoking pieces on fields 4-15 one row back, in field order, to
 // the first free back field (the two in random order).
 TEST(CardEffects, Z11PushTable) {

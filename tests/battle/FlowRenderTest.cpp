@@ -1,13 +1,16 @@
 // Pictures of the battle's flow, rendered headless: a card effect under way with the opponent's
-// message cloud, the give-up question, the voice picker, and the end of a battle with its notice.
+// message cloud, the give-up question, the voice picker, the end-turn coach mark, and the end of a
+// battle with its notice.
 // With KV_SCREENSHOT_DIR set the pictures are kept there for a person to look at.
 #include "BoardFixture.hpp"
 #include "../support/Screenshots.hpp"
 
 #include "battle/McEnemyVoice.hpp"
 #include "battle/McVoice.hpp"
+#include "battle/McVoices.hpp"
 #include "core/McExtImg.hpp"
 #include "core/McInfo.hpp"
+#include "tutorial/McTip.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +74,22 @@ TEST(FlowRender, GiveUpQuestionAndVoicePicker) {
         s.b.main().voices_mc->show();
         s.b.advance(0.2);
         s.save(std::string("flow-voices-") + suffix(lng) + ".png");
+        s.b.client.press(*s.b.main().voices_mc->mcSwitch);
+        s.b.advance(0.2);
+        s.save(std::string("flow-voices-page2-") + suffix(lng) + ".png");
     }
 }
 
-TEST(FlowRender, GameEndWithItsNotice) {
+// The end-turn coach mark of an own turn, then the opponent giving up in that turn.
+TEST(FlowRender, EndTurnCoachMarkAndGameEndWithItsNotice) {
     for (unsigned lng : {1u, 2u}) {
         Shots s(lng);
         s.put("c3", 9);
         s.put("b6", 5, true);
+        s.b.game().startTurn();
+        s.b.advance(9);
+        ASSERT_TRUE(s.b.game().tip_mc && s.b.game().tip_mc->isShown());
+        s.save(std::string("flow-coach-mark-") + suffix(lng) + ".png");
         s.b.game().showEnemyGiveUp();
         s.b.advance(1.5);
         ASSERT_TRUE(s.b.main().info_mc->isOpen());

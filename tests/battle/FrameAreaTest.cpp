@@ -1,8 +1,10 @@
 // The battle screen drawn frame by frame only where it changed shows what a whole frame shows,
 // while pieces fight, fall, throw and move and the hand and the timer run; a frame with only a
-// fight running draws a small part of the window. With KV_SCREENSHOT_DIR set, the last frames
+// fight running draws a small part of the window. Its scaled pictures, kept where they stand,
+// show what pictures filtered anew at every frame show. With KV_SCREENSHOT_DIR set, the last frames
 // are kept there for a person to look at.
 #include "FullBoard.hpp"
+#include "../support/PixelDifference.hpp"
 #include "../support/Screenshots.hpp"
 
 #include "runtime/BitmapData.hpp"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -19,30 +22,9 @@
 
 namespace {
 
+using kvtest::Difference;
+using kvtest::differing;
 using kvtest::FullBoard;
-
-// Pixels of two pictures of one size that differ by more than `levels` in a channel.
-struct Difference {
-    int pixels = 0, x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    std::string where() const {
-        return std::to_string(pixels) + " pixels in x " + std::to_string(x0) + ".." + std::to_string(x1) + ", y " +
-               std::to_string(y0) + ".." + std::to_string(y1);
-    }
-};
-Difference differing(const rt::BitmapData& a, const rt::BitmapData& b, int levels) {
-    Difference d{0, a.width(), a.height(), -1, -1};
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
-            bool off = false;
-            for (int shift = 0; shift < 32; shift += 8)
-                off = off || std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > levels;
-            if (!off) continue;
-            ++d.pixels;
-            d.x0 = std::min(d.x0, x), d.y0 = std::min(d.y0, y), d.x1 = std::max(d.x1, x), d.y1 = std::max(d.y1, y);
-        }
-    return d;
-}
 
 struct Play {
     const char* name;
@@ -101,5 +83,27 @@ INSTANTIATE_TEST_SUITE_P(
                  rt::tweenOf(fb.b.client.sched, c, 0.5).y(c.y() - 37.3).rotation(8).ease(rt::Ease::QuadInOut);
              }}),
     [](const ::testing::TestParamInfo<Play>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The whole board at the design size and in the placed desktop window, drawn from kept pictures
+// (the second frame), against every picture filtered anew: within the part frames' tolerance.
+TEST(KeptPictures, ShowWhatPicturesFilteredAnewShowOnTheBattleScreen) {
+    for (const int height : {1024, 952}) {
+        FullBoard fb;
+        rt::Stage& stage = fb.b.client.stage;
+        stage.setWindowSize(static_cast<int>(std::lround(768.0 * height / 1024.0)), height);
+        rt::BitmapData window(stage.windowWidth(), stage.windowHeight());
+        stage.renderTo(window);
+        stage.renderTo(window);
+        EXPECT_GT(stage.scaledPictures().kept(), 10u) << height;
+        const rt::BitmapDataPtr anew = kvtest::sampledAnew(stage);
+        const Difference slight = differing(window, *anew, 4), clear = differing(window, *anew, 32);
+        EXPECT_LE(slight.pixels, 8) << height << ": " << slight.where();
+        EXPECT_EQ(clear.pixels, 0) << height << ": " << clear.where();
+    }
+}
 
 }  // namespace

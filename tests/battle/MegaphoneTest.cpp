@@ -5,9 +5,14 @@
 #include "battle/McEnemyVoice.hpp"
 #include "battle/McVoice.hpp"
 #include "battle/McVoiceCloud.hpp"
+#include "battle/MegaphoneTexts.hpp"
 #include "core/SO.hpp"
+#include "support/TextFiles.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
 
 namespace {
 
@@ -163,6 +168,93 @@ TEST(Megaphone, TheBattleEndWithThePickerOpenClosesItAndTheButtonStaysHidden) {
     c.game().gameOver();
     EXPECT_FALSE(c.picker().visible());
     EXPECT_FALSE(c.voice().visible());
+}
+
+// The words of every message in both languages, as the game's content gives them: the spoken text,
+// or for a sound effect the words of its cloud.
+std::map<unsigned, std::array<std::string, 2>> manifestWords() {
+    const auto m = nlohmann::json::parse(kvtest::readText(std::string(KV_SOURCE_DIR) + "/assets/manifest.json"));
+    std::map<unsigned, std::array<std::string, 2>> out;
+    for (const auto& [key, v] : m.at("megaphone").items()) {
+        const auto& words = v.is_object() ? v.at("label") : v;
+        out[static_cast<unsigned>(std::stoul(key))] = {words.at(0).get<std::string>(), words.at(1).get<std::string>()};
+    }
+    return out;
+}
+
+// The words lie inside the cloud's outline: the corners of their block within the inner ellipse,
+// the block centred on the cloud, the letters not below the smallest size.
+void expectInsideTheCloud(const McVoiceCloud& cloud) {
+    const rt::TextField& t = *cloud.label_txt;
+    const double hw = t.textWidth() / 2 / McVoiceCloud::kInnerHalfW, hh = t.textHeight() / 2 / McVoiceCloud::kInnerHalfH;
+    EXPECT_LE(hw * hw + hh * hh, 1.0) << t.text() << ": " << t.textWidth() << " x " << t.textHeight();
+    EXPECT_NEAR(t.x() + t.boxWidth() / 2, 0, 1) << t.text();
+    EXPECT_NEAR(t.y() + t.boxHeight() / 2, 0, 1.5) << t.text();
+    EXPECT_GE(t.format().size, McVoiceCloud::kMinTextSize) << t.text();
+    // no word is broken over two lines
+    EXPECT_LE(t.numLines(), 1 + std::count(t.text().begin(), t.text().end(), ' ')) << t.text();
+}
+
+TEST(MegaphoneTexts, EveryMessageShowsItsWordsInTheViewersLanguageInPickerAndCloud) {
+    const auto words = manifestWords();
+    ASSERT_EQ(words.size(), 35u);
+    for (unsigned lng : {1u, 2u}) {
+        SCOPED_TRACE(lng);
+        Megaphone c(lng);
+        c.press(*c.voice().mcMegafon);
+        ASSERT_TRUE(c.picker().visible());
+        for (const auto& [nr, pair] : words) {
+            SCOPED_TRACE(nr);
+            const std::string& want = pair[lng == 1 ? 0 : 1];
+            ASSERT_FALSE(want.empty());
+            const McVoiceCloud& picked = *c.picker().cloud(nr);
+            EXPECT_EQ(picked.label_txt->text(), want);
+            expectInsideTheCloud(picked);
+            c.cloud().show(nr);
+            EXPECT_EQ(c.cloud().mcCloud->label_txt->text(), want);
+            expectInsideTheCloud(*c.cloud().mcCloud);
+        }
+    }
+}
+
+// Words that arrive after the picker was built show at its next opening; a file that cannot be used
+// leaves every cloud without words, and the message is still sent and heard.
+TEST(MegaphoneTexts, LateOrUnusableWords) {
+    Megaphone c;
+    auto late = std::make_shared<MegaphoneTexts>();
+    c.main().megaphoneTexts = late;
+    c.picker().show();
+    EXPECT_EQ(c.picker().cloud(7)->label_txt->text(), "");
+    c.picker().hide();
+    ASSERT_TRUE(late->parse(R"({"7": ["Szybciej, proszę!", "Hurry up, please!"]})"));
+    c.picker().show();
+    EXPECT_EQ(c.picker().cloud(7)->label_txt->text(), "Hurry up, please!");
+    EXPECT_EQ(c.picker().cloud(8)->label_txt->text(), "");
+
+    const struct {
+        const char* what;
+        std::string json;
+    } unusable[] = {
+        {"not JSON", "{\"7\": "},
+        {"not an object", R"([["a", "b"]])"},
+        {"no message number", R"({"19": ["a", "b"]})"},
+        {"a number with a leading zero", R"({"07": ["a", "b"]})"},
+        {"one text", R"({"7": ["a"]})"},
+        {"no texts", R"({"7": "a"})"},
+        {"too long", std::string(R"({"7": [")") + std::string(200, 'x') + R"(", "b"]})"},
+    };
+    for (const auto& u : unusable) {
+        MegaphoneTexts t;
+        EXPECT_FALSE(t.parse(u.json)) << u.what;
+        EXPECT_FALSE(t.loaded()) << u.what;
+        EXPECT_FALSE(late->parse(u.json)) << u.what;
+        EXPECT_EQ(late->text(7, 2), "Hurry up, please!") << "an unusable file keeps what was read: " << u.what;
+    }
+
+    c.main().megaphoneTexts = std::make_shared<MegaphoneTexts>();
+    c.cloud().show(5);
+    EXPECT_EQ(c.cloud().mcCloud->label_txt->text(), "");
+    EXPECT_EQ(c.soundLoads("sfx/megaphone/2/v5.sfx"), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The set-up road on the battle screen, pressed as a player would, on the virtual clock.
 #include "BattleFixture.hpp"
 
+#include "battle/McMorale.hpp"
+#include "runtime/Stage.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -361,16 +364,51 @@ TEST(ExchangeScene, MarkersStayAboveTheOpeningCards) {
     for (size_t i = 0; i < g.changeCard_array.size(); ++i) {
         ASSERT_EQ(g.cards_array[i]->parent(), &g);
         EXPECT_GT(g.childIndex(g.changeCard_array[i].get()), g.childIndex(g.cards_array[i].get()));
-        // the morale counters stay readable over the opening cards
-        EXPECT_GT(g.childIndex(g.moraleEnemy_mc.get()), g.childIndex(g.cards_array[i].get()));
-        EXPECT_GT(g.childIndex(g.morale_mc.get()), g.childIndex(g.cards_array[i].get()));
     }
-    // and a press on the opponent's counter still reaches the marker of the card under it
-    McChange& second = *g.changeCard_array.at(1);
-    const bool before = second.isMarked();
-    const rt::Point counter = g.moraleEnemy_mc->localToGlobal({0, 0});
-    b.client.pressAt(counter.x, counter.y);
-    EXPECT_NE(second.isMarked(), before);
+}
+
+// While the opening cards lie on the board, both morale counters stand aside of every card and of
+// the exchange's buttons, for three cards and for four, on the desktop and on a phone; when the
+// cards leave for the hand the counters are back at their places.
+TEST(ExchangeScene, MoraleCountersStandAsideOfTheOpeningCards) {
+    struct Case {
+        const char* name;
+        bool myTurn;
+        std::string platform;
+        int w, h;
+    } cases[] = {{"three cards, desktop", true, "WIN 10", 768, 1024},
+                 {"four cards, desktop", false, "WIN 10", 768, 1024},
+                 {"four cards, phone", false, "AND 10", 540, 960}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleClient b(BattleSetup{.myTurn = c.myTurn, .platform = c.platform, .manualPictures = false,
+                                   .screenWidth = c.w, .screenHeight = c.h});
+        b.toExchange();
+        b.advance(1.5);  // dealt, pictures in, buttons up
+        auto& g = b.game();
+        rt::Stage& stage = b.client.stage;
+        auto overlaps = [](const rt::Rect& a, const rt::Rect& o) {
+            return a.x < o.right() && o.x < a.right() && a.y < o.bottom() && o.y < a.bottom();
+        };
+        std::vector<std::pair<std::string, rt::Rect>> others;
+        for (size_t i = 0; i < g.changeCard_array.size(); ++i)
+            others.emplace_back("card " + std::to_string(i + 1), g.cards_array[i]->boundsIn(&stage));
+        for (const char* name : {"mcAccept", "mcGood", "mcChooseText"})
+            if (b.shows(name)) others.emplace_back(name, b.child(name).boundsIn(&stage));
+        ASSERT_GE(others.size(), 4u);
+        for (McMorale* counter : {g.moraleEnemy_mc.get(), g.morale_mc.get()}) {
+            const rt::Rect r = counter->boundsIn(&stage);
+            for (const auto& [name, o] : others)
+                EXPECT_FALSE(overlaps(r, o)) << counter->name() << " over " << name;
+        }
+        b.press("mcAccept");
+        b.enemyAC();
+        b.advance(1.05);
+        EXPECT_EQ(g.moraleEnemy_mc->x(), 600);
+        EXPECT_EQ(g.moraleEnemy_mc->y(), 166);
+        EXPECT_EQ(g.morale_mc->x(), 70);
+        EXPECT_EQ(g.morale_mc->y(), 880);
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct Piece {
     bool hitWoman = false;
     int attack = -1;    // the effective attack when set
     unsigned actionCount = 0;
+    bool boom = false;  // an e9 that has started to explode
 
     Piece own() const { Piece p = *this; p.enemy = false; return p; }
     Piece smoking(unsigned n) const { Piece p = *this; p.smoke = n; return p; }
@@ -34,6 +35,7 @@ struct Piece {
     Piece afterHittingAWoman() const { Piece p = *this; p.hitWoman = true; return p; }
     Piece attacking(int a) const { Piece p = *this; p.attack = a; return p; }
     Piece acted(unsigned n) const { Piece p = *this; p.actionCount = n; return p; }
+    Piece exploding() const { Piece p = *this; p.boom = true; return p; }
 };
 using P = Piece;
 
@@ -59,6 +61,7 @@ protected:
         if (p.prov) m->isProvocateur = true;
         m->isHitWoman = p.hitWoman;
         if (p.attack >= 0) m->setAttack(static_cast<unsigned>(p.attack));
+        if (p.boom) m->startBoom();
         return m;
     }
 
@@ -156,6 +159,11 @@ TEST_F(TargetRules, BoardPieces) {
          "put:6,7,11,14 putActive:15", "15 move"},
         {"with two b5 the lower field holds", {P("b5", 5), P("b5", 10)}, P("a6", 9), "move", -1, "put:0,1,4,6,8", ""},
         {"a2 walks free beside b5", {P("b5", 10)}, P("a2", 9), "m", -1, "put:5,6,8,13,14", ""},
+        // an exploding e9 is out of play but holds its field until it is gone
+        {"an exploding e9's field is no move field", {P("e9", 10).own().exploding()}, P("a6", 9), "m", 10,
+         "put:5,6,8,13,14", ""},
+        {"an exploding e9 is no target and no move field", {P("e9", 10).exploding()}, P("a6", 9), "mFight", 10,
+         "put:5,6,8,13,14", ""},
         {"an own b5 holds nobody", {P("b5", 10).own()}, P("a6", 9), "m", -1, "put:5,6,8,13,14", ""},
         // --- cures, boosts, gifts
         {"c8 heals own pieces but animals", {P("a4", 10).own(), P("b1", 14).own(), P("c3", 5)},
@@ -232,6 +240,10 @@ TEST_F(HandCardTargets, FramesByMode) {
          "put:8,9,10,11,14,15 putActive:12", "12 put"},
         {"a taken field under the token records nothing", {P("c3", 13).own()}, "a6", "put", 13,
          "put:8,9,10,11,12,14,15", ""},
+        {"an exploding e9's field takes no piece", {P("e9", 13).own().exploding()}, "a6", "put", 13,
+         "put:8,9,10,11,12,14,15", ""},
+        {"nor a piece going anywhere", {P("e9", 5).exploding()}, "a7", "putAllEmptyAndTrap", 5,
+         "put:0,1,2,3,4,6,7,8,9,10,11,12,13,14,15", ""},
         {"a7 goes to any free field", {P("c3", 13).own(), P("b6", 2)}, "a7", "putAllEmptyAndTrap", 1,
          "put:0,3,4,5,6,7,8,9,10,11,12,14,15 putActive:1", "1 put"},
         {"z16 lights every field red", {}, "z16", "putAllRed", 5, "fight:0,1,2,3,4,6,7,8,9,10,11,12,13,14,15 fightActive:5",

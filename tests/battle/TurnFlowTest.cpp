@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace {
 
@@ -396,6 +398,33 @@ TEST(TurnBoundary, EndTurnCoachMarkShowsOnceAndIsRecordedAtTheFirstTurnEnd) {
     }
 }
 
+// The end-turn coach mark stands where it always did; its arrow leaves the bubble toward the
+// end-turn button that its text names, and only that mark has an arrow.
+TEST(TurnBoundary, EndTurnCoachMarkPointsAtTheEndTurnButton) {
+    BoardClient c;
+    c.game().startTurn();
+    c.advance(9);
+    ASSERT_TRUE(c.game().tip_mc && c.game().tip_mc->isShown());
+    McTip& tip = *c.game().tip_mc;
+    EXPECT_EQ(tip.x(), 330);
+    EXPECT_EQ(tip.y(), 720);
+    ASSERT_TRUE(tip.mcArrow->visible());
+    const rt::Point base = tip.mcArrow->localToGlobal({0, 0});
+    const rt::Point point = tip.mcArrow->localToGlobal({McTip::kArrowLength, 0});
+    const rt::Point button = c.game().finish_mc->localToGlobal({0, 0});
+    const double aim = std::atan2(point.y - base.y, point.x - base.x);
+    const double toButton = std::atan2(button.y - base.y, button.x - base.x);
+    EXPECT_NEAR(aim, toButton, 2.0 * std::numbers::pi / 180) << "the arrow turns toward the button";
+    EXPECT_LT(std::hypot(button.x - point.x, button.y - point.y), std::hypot(button.x - base.x, button.y - base.y));
+    // its base sits on the bubble's edge, its point outside the bubble
+    const rt::Rect bubble = tip.childAt(0)->boundsIn(&c.b.client.stage);
+    EXPECT_FALSE(bubble.contains(point.x, point.y));
+    EXPECT_LE(std::abs(base.x - bubble.right()), 3.0);
+
+    auto other = McTip::create(c.main(), c.game(), "przytrzymaj", 384, 400, 0);
+    EXPECT_FALSE(other->mcArrow->visible());
+}
+
 // A battle that ends while an own piece is dragged leaves the piece on its field, unmoved and
 // sending nothing.
 TEST(GameEnd, ADraggedPieceStaysOnItsField) {
@@ -411,4 +440,42 @@ TEST(GameEnd, ADraggedPieceStaysOnItsField) {
     EXPECT_EQ(p->x(), c.field(9).x());
     EXPECT_EQ(p->y(), c.field(9).y());
     EXPECT_TRUE(c.sent().empty());
+}
+
+// A battle that ends in the player's first own turn, before its end, leaves the end-turn coach mark
+// unrecorded; the next battle's opening records it, whether it had grown in or not, and it never
+// shows again.
+TEST(TurnBoundary, ACoachMarkLeftByABattleEndedInTheOwnTurnIsRecordedAtTheNextOpening) {
+    for (double intoTheTurn : {3.0, McGame::kTipDelay + 1}) {
+        SCOPED_TRACE(intoTheTurn);
+        BoardClient c;
+        SO& so = *c.main().so;
+        c.game().startTurn();
+        c.advance(intoTheTurn);
+        c.game().showEnemyGiveUp();
+        c.advance(1);
+        c.b.client.press(*c.main().info_mc->mcBtn1);
+        c.advance(0.2);
+        ASSERT_FALSE(c.game().visible()) << "the result screen took over";
+        c.b.toPlay();
+        EXPECT_TRUE(so.isTip("zakoncz"));
+        ASSERT_TRUE(c.b.runUntil([&] { return c.main().gameConnect->myTurn && c.game().time_mc->visible(); }, 5));
+        c.advance(McGame::kTipDelay + 1);
+        EXPECT_FALSE(c.game().tip_mc && c.game().tip_mc->isShown());
+    }
+}
+
+// A piece whose death picture the battle's end cut short does not stand in the next battle.
+TEST(GameEnd, APieceFallingAsTheBattleEndsIsNotInTheNextBattle) {
+    BoardClient c;
+    auto fallen = c.put("a6", 9);
+    c.put("a6", 10);
+    fallen->updateParams("", 0, "sub", 9);
+    c.game().morale_mc->reduce(99);
+    c.advance(2.1);
+    ASSERT_FALSE(c.game().visible()) << "the result screen took over";
+    c.b.toPlay();
+    for (size_t i = 0; i < c.game().numChildren(); ++i)
+        EXPECT_EQ(dynamic_cast<McMini*>(c.game().childAt(i)), nullptr) << "a piece of the last battle";
+    EXPECT_EQ(fallen->parent(), nullptr);
 }

@@ -51,12 +51,14 @@ TEST(McMan, BattleBadgeStandsOnTheBattleScreenHidden) {
 }
 
 TEST(McMan, PictureLoadsAndSnapshots) {
-    // outcome: 'c' completes, 'f' fails; laterLoad: a refresh with an address then asks for it
+    // outcome: 'c' completes, 'f' fails, 'b' completes with a picture above the avatar budget
+    // (1025 x 1024); laterLoad: a refresh with an address then asks for it
     struct Row { const char* name; std::string url; char outcome; bool snapshot, silhouette, requested, laterLoad; };
     const Row rows[] = {
         {"no address: silhouette snapshot", "", ' ', true, false, false, true},
         {"picture loaded", kUrl, 'c', true, false, true, false},
         {"failed load keeps the live layers", kUrl, 'f', false, true, true, false},
+        {"a picture above the budget is taken as a failed load", kUrl, 'b', false, true, true, false},
         {"not a web address is never read", "content/bg-game.rys", ' ', false, true, false, false},
     };
     for (const Row& r : rows) {
@@ -65,6 +67,7 @@ TEST(McMan, PictureLoadsAndSnapshots) {
         auto man = McMan::create(c.main(), 2, "", r.url);
         if (r.outcome == 'c') c.client.testPictures.complete(r.url);
         if (r.outcome == 'f') c.client.testPictures.fail(r.url);
+        if (r.outcome == 'b') c.client.testPictures.complete(r.url, rt::BitmapData::create(1025, 1024));
         EXPECT_EQ(requests(c, r.url) > 0, r.requested);
         EXPECT_EQ(man->hasSnapshot(), r.snapshot);
         EXPECT_EQ(man->mcAnonymous->visible(), r.silhouette);

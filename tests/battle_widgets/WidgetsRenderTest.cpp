@@ -79,7 +79,7 @@ TEST(WidgetsRender, BattleWidgetsInPlay) {
         c.timer().pause();
         c.advance(1.5);
         EXPECT_EQ(g.finish_mc->status, "off");
-        EXPECT_TRUE(c.client.stage.saveScreenshot(shotPath(c.client.dataDir, "battle-exchange" + sfx)));
+        EXPECT_TRUE(c.client.stage.saveScreenshot(shotPath(c.client.dataDir, "battle-markers" + sfx)));
         g.finish_mc->setInactive();
         c.advance(2);
         g.moraleEnemy_mc->reduce(3);

@@ -1,4 +1,5 @@
 #include "ServicesFixture.hpp"
+#include "support/StoreWrites.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,22 @@
 using kvtest::Client;
 
 namespace {
+
+// Another connection holding the store file locked, as a second copy of the app would.
+struct Locker {
+    sqlite3* db = nullptr;
+    explicit Locker(const std::string& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void release() {
+        if (!db) return;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~Locker() { release(); }
+};
 
 TEST(SOFirstOpen, DefaultsByLanguageAndPlatform) {
     struct Case { const char* osLng; const char* platform; unsigned lng; bool vibes; const char* deck0; const char* deck2; } cases[] = {
@@ -203,6 +220,86 @@ TEST(SOStartRule, AnUnfinishedBattleCountsOneLoss) {
     EXPECT_EQ(client.openStore().lose(), 2u);
 }
 
+// Opening writes only what the file lacks or holds otherwise, all of it in one transaction: an
+// ordinary start writes nothing, and what was committed before stays.
+TEST(SOStartRule, OpeningWritesOnlyWhatDiffersInOneTransaction) {
+    Client client;
+    client.openStore();
+    const uint32_t fresh = kvtest::storeWrites(client.storeFile());
+    EXPECT_GE(fresh, 1u);
+    client.openStore();
+    client.openStore();
+    EXPECT_EQ(kvtest::storeWrites(client.storeFile()), fresh) << "an ordinary start writes nothing";
+    {
+        SO& so = client.openStore();
+        so.setEwld("exp,500,win,2,lose,1,draw,3");
+        so.setGameInProgress(true);
+        so.setIsMusic(false);
+    }
+    // a missing deck array and a battle left running: both mended in one write
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(client.storeFile().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM kv WHERE key = 'dColor2'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const uint32_t before = kvtest::storeWrites(client.storeFile());
+    SO& so = client.openStore();
+    EXPECT_EQ(kvtest::storeWrites(client.storeFile()), before + 1);
+    EXPECT_EQ(so.ewld(), "exp,500,win,2,lose,2,draw,3");
+    EXPECT_EQ(kvtest::storedText(client.storeFile(), "gameInProgress"), "false");
+    EXPECT_EQ(kvtest::storedText(client.storeFile(), "dColor2"), "[1,1,1,1]");
+    EXPECT_FALSE(so.isMusic()) << "what was committed before stays";
+    EXPECT_EQ(kvtest::storedText(client.storeFile(), "isMusic"), "false");
+    EXPECT_EQ(client.openStore().lose(), 2u);
+}
+
+// Sets within a batch reach the file together when the last batch ends, in one transaction.
+TEST(SOBatch, SetsInABatchAreCommittedTogetherAtItsEnd) {
+    Client client;
+    SO& so = client.openStore();
+    const uint32_t before = kvtest::storeWrites(client.storeFile());
+    {
+        SO::Batch outer(so);
+        EXPECT_TRUE(so.setSId("Q7x9Zk"));
+        {
+            SO::Batch inner(so);
+            EXPECT_TRUE(so.setExp(1234));
+        }
+        EXPECT_EQ(kvtest::storedText(client.storeFile(), "sId"), "\"clear\"") << "not before the outer batch ends";
+        EXPECT_TRUE(so.setV4vc(20));
+        EXPECT_EQ(so.exp(), 1234u) << "the game sees the new values at once";
+        EXPECT_EQ(so.uncommittedChanges(), 3u);
+    }
+    EXPECT_EQ(kvtest::storeWrites(client.storeFile()), before + 1);
+    EXPECT_EQ(so.uncommittedChanges(), 0u);
+    SO& again = client.openStore();
+    EXPECT_EQ(again.sId(), "Q7x9Zk");
+    EXPECT_EQ(again.exp(), 1234u);
+    EXPECT_EQ(again.v4vc(), 20u);
+}
+
+TEST(SOBatch, ACommitThatFailsAtTheEndIsReportedAndKept) {
+    Client client;
+    SO& so = client.openStore();
+    so.setBusyTimeout(0);
+    Locker other(client.storeFile());
+    testing::internal::CaptureStderr();
+    {
+        SO::Batch batch(so);
+        so.setIsSound(false);
+        so.setLastPlace(9);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(so.writeFailed());
+    EXPECT_NE(log.find("[ SO ] writing the store failed"), std::string::npos) << log;
+    EXPECT_EQ(so.uncommittedChanges(), 2u);
+    other.release();
+    EXPECT_TRUE(so.setIsMusic(false));  // the next write takes the kept changes along
+    SO& again = client.openStore();
+    EXPECT_FALSE(again.isSound());
+    EXPECT_EQ(again.lastPlace(), 9u);
+    EXPECT_FALSE(again.isMusic());
+}
+
 TEST(SOStartRule, ContinuesTheStartUpChainOnlyWhenItIsStep3) {
     Client client;
     client.openStore();
@@ -316,9 +413,7 @@ TEST(SOWriteFailure, IsReportedAndTheChangeIsNotLost) {
     Client client;
     SO& so = client.openStore();
     so.setBusyTimeout(0);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(client.storeFile().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Locker other(client.storeFile());
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(so.setIsSound(false));
@@ -328,8 +423,7 @@ TEST(SOWriteFailure, IsReportedAndTheChangeIsNotLost) {
     EXPECT_FALSE(so.isSound());  // the game goes on with the new value
     EXPECT_EQ(so.uncommittedChanges(), 1u);
 
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     EXPECT_TRUE(so.setIsMusic(false));  // the next write takes the kept change along
     EXPECT_FALSE(so.writeFailed());
     EXPECT_EQ(so.uncommittedChanges(), 0u);

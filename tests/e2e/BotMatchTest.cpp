@@ -23,7 +23,7 @@ TEST_F(E2EBotMatch, WholeMatchMirroredThenResultsAndRematch) {
     const unsigned expBefore[] = {a.so().exp(), b.so().exp()};
     kvtest::DuelBot bot(table(), kSeed * 31);
     const kvtest::MatchResult m = playOn(bot);
-    expectEnded(m, database());
+    expectEnded(m, database().string());
     ASSERT_TRUE(m.over);
     EXPECT_GT(bot.stats.actions, 10u);
     EXPECT_EQ(table().drawsA.offTurn + table().drawsB.offTurn, 0u);
@@ -52,7 +52,7 @@ TEST_F(E2EBotMatch, WholeMatchThroughAFaultyRelay) {
     toFirstTurn(kSeed);
     kvtest::DuelBot bot(table(), kSeed * 31);
     const kvtest::MatchResult m = playOn(bot);
-    expectEnded(m, relayedDatabase());
+    expectEnded(m, relayedDatabase().string());
     const auto c = relay.counts();
     EXPECT_GT(c.droppedRequests, 0u);
     EXPECT_GT(c.droppedReplies, 0u);
@@ -84,7 +84,8 @@ TEST_F(E2EBotMatch, ServerKilledInMidBattleLosesNoAction) {
     EXPECT_FALSE(table().transportIdle()) << "an unconfirmed action is no quiet point";
     ASSERT_EQ(server->start(port), port) << server->log();
     const kvtest::MatchResult m = playOn(bot);
-    expectEnded(m, database());
+    expectEnded(m, database().string());
+    expectActionsOnceWithoutGaps(database().string());
     EXPECT_GT(a.gc().actionNrMy + b.gc().actionNrMy, sentBefore);
 }
 

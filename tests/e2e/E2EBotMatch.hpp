@@ -11,7 +11,9 @@
 #include "online/McGameResult.hpp"
 #include "online/McResultLevel.hpp"
 
-#include "SqliteStore.hpp"
+#include "GameStore.hpp"
+#include "PgConnection.hpp"
+#include "SqliteConnection.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,17 +50,46 @@ protected:
     // The match is over on both sides with results that agree; every action of each side is
     // stored on the server as it was sent, in its order, and the other side took in each of them
     // up to its own game end.
-    void expectEnded(const MatchResult& m, const std::filesystem::path& database) {
+    void expectEnded(const MatchResult& m, const std::string& database) {
         EXPECT_TRUE(m.over) << table().log();
         EXPECT_TRUE(resultsAgree(m.resultA, m.resultB)) << m.resultA << " / " << m.resultB;
         EXPECT_TRUE(run([this] { return a.sf().actionsToSave.empty() && b.sf().actionsToSave.empty(); }, 30));
-        kvserver::SqliteStore store(database.string());
+        const auto store = kvserver::GameStore::open(database);
         for (auto [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-            const auto stored = store.actionsFrom(from->gc().gameId(), from->so().sId(), 1, 100000, 1 << 22);
+            const auto stored = store->read([from = from](kvserver::StoreSession& db) {
+                return db.actionsFrom(from->gc().gameId(), from->so().sId(), 1, 100000, 1 << 22);
+            });
             EXPECT_EQ(stored, from->gc().sentTexts());
             EXPECT_LE(to->gc().actionNrEnemy, from->gc().actionNrMy);
             EXPECT_GE(to->gc().actionNrEnemy + 2, from->gc().actionNrMy) << "only the last steps of a game end";
         }
+    }
+
+    // One query over everything stored: each game and sender holds each action number once, from
+    // 1 on without a gap. On SQLite the file also passes its integrity check.
+    static void expectActionsOnceWithoutGaps(const std::string& database) {
+        std::unique_ptr<kvserver::SqlConnection> c;
+        if (kvserver::GameStore::isPostgresAddress(database)) c = std::make_unique<kvserver::PgConnection>(database);
+        else c = std::make_unique<kvserver::SqliteConnection>(database, false, 5000);
+        static const kvserver::SqlStatement kRuns{
+            "SELECT game_id, sender, COUNT(*), COUNT(DISTINCT nr), MIN(nr), MAX(nr) FROM actions GROUP BY game_id, sender",
+            nullptr};
+        unsigned runs = 0;
+        c->run(kRuns, {}, [&](const kvserver::SqlRow& r) {
+            ++runs;
+            const std::string what = "game " + r.s(0) + ", sender " + r.s(1);
+            EXPECT_EQ(r.i(2), r.i(3)) << what << ": a number stored twice";
+            EXPECT_EQ(r.i(4), 1) << what;
+            EXPECT_EQ(r.i(5), r.i(2)) << what << ": a gap";
+            return true;
+        });
+        EXPECT_GT(runs, 0u);
+        if (kvserver::GameStore::isPostgresAddress(database)) return;
+        static const kvserver::SqlStatement kIntegrity{"PRAGMA integrity_check", nullptr};
+        c->run(kIntegrity, {}, [](const kvserver::SqlRow& r) {
+            EXPECT_EQ(r.s(0), "ok");
+            return true;
+        });
     }
 
     // The turns ended on both sides in this duel, as they went over the wire.

@@ -21,6 +21,7 @@ protected:
         a.client.reset();
         b.client.reset();
         server.reset();
+        second.reset();
         if (!HasFailure()) std::filesystem::remove_all(dir);
     }
     void startBoth() { ASSERT_TRUE(E2EPair::startBoth()) << server->log(); }

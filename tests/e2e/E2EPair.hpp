@@ -48,6 +48,7 @@ public:
         a.client.reset();
         b.client.reset();
         server.reset();
+        second.reset();
     }
     E2EPair(const E2EPair&) = delete;
     E2EPair& operator=(const E2EPair&) = delete;
@@ -78,6 +79,21 @@ public:
         useAddress(relayBase);
         return port;
     }
+    // Two server processes on one database (a file both open, or a PostgreSQL address): A talks
+    // to `server`, B to `second`. With `relayBase`, `server` names the relay as the base address of
+    // its scripts and A talks to the relay. Call before startBoth; false when a server did not start.
+    bool openTwo(const std::string& sharedDatabase, const std::string& relayBase = {}) {
+        std::vector<std::string> args;
+        if (!relayBase.empty()) args = {"--base", relayBase};
+        server = std::make_unique<ServerProcess>(sharedDatabase, (dir / "server.log").string(), args);
+        second = std::make_unique<ServerProcess>(sharedDatabase, (dir / "second.log").string());
+        if (server->start() <= 0 || second->start() <= 0) return false;
+        a.client->config.set(CONST::kServerAddressKey, relayBase.empty() ? server->baseAddress() : relayBase);
+        b.client->config.set(CONST::kServerAddressKey, second->baseAddress());
+        return true;
+    }
+    std::string serverLogs() const { return server->log() + (second ? second->log() : std::string()); }
+
     std::filesystem::path database() const { return dir / "server.db"; }
     std::filesystem::path relayedDatabase() const { return dir / "relayed.db"; }
 
@@ -132,6 +148,7 @@ public:
     rt::VirtualClock clock;
     std::filesystem::path dir;
     std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<ServerProcess> second;  // the other process on the same database, when there are two
     E2EPlayer a, b;
 };
 

@@ -33,6 +33,8 @@ public:
         srv_.stop();
         thread_.join();
     }
+    // The server's port; may be changed at any time, as when a server process that died is
+    // replaced by another on the same database (requests under way to the old one fail).
     void setTarget(int serverPort) { target_ = serverPort; }
     std::string baseAddress() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     Counts counts() {

@@ -5,6 +5,7 @@
 #include "FaultRelay.hpp"
 
 #include "core/McBtn.hpp"
+#include "core/PlayerCode.hpp"
 #include "online/McGameResult.hpp"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ bool mirrored(E2EPlayer& from, E2EPlayer& to) {
 
 TEST_F(E2EMatch, QuickGameSetUpResultsAndRematch) {
     startBoth();
-    EXPECT_TRUE(ServerFunctions::isPlayerCode(a.so().sId()));
-    EXPECT_TRUE(ServerFunctions::isPlayerCode(b.so().sId()));
+    EXPECT_TRUE(PlayerCode::isValid(a.so().sId()));
+    EXPECT_TRUE(PlayerCode::isValid(b.so().sId()));
     EXPECT_NE(a.so().sId(), b.so().sId());
     EXPECT_EQ(a.main().sd->serverURL, server->baseAddress());
 

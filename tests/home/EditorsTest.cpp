@@ -326,12 +326,14 @@ TEST_F(ScarfEditor, RestoreCode) {
         std::string typed;
         std::string code;  // "" when the text is kept as a name
     } cases[] = {
-        {"##abc123##", "abc123"},
+        {"##abc123##", "ABC123"},    // the keyboard types lower case: the server's codes are capitals
+        {"##aBc12D##", "ABC12D"},
         {"##ABCDEF## ", "ABCDEF"},   // blanks at the ends go first
         {"##abc12##", ""},           // nine characters
         {"##abc1234##", ""},         // eleven
         {"##abc123", ""},            // "##" at one end only
         {"##ab,c12##", ""},          // not a player code
+        {"##ab_c12##", ""},
     };
     for (const auto& c : cases) {
         so().setName(0, "Stara");

@@ -161,7 +161,10 @@ TEST_F(Settings, NotificationTexts) {
 TEST_F(DesktopSettings, PhoneOnlyRowsAreFixed) {
     panel().show();
     McSettings& p = panel();
-    for (auto& o : p.only) EXPECT_TRUE(o->visible());
+    // the notes stand beside the phone-only rows that show; row 7 never shows, nor its note
+    EXPECT_TRUE(p.only[0]->visible());
+    EXPECT_TRUE(p.only[1]->visible());
+    EXPECT_FALSE(p.only[2]->visible());
     EXPECT_FALSE(p.mcOn[3]->visible());
     EXPECT_TRUE(p.mcOff[3]->isActive());
     const bool vibes = so().isVibes();

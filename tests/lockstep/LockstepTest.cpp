@@ -28,8 +28,9 @@ void playSeeds(Transport t, std::initializer_list<uint64_t> seeds) {
         EXPECT_TRUE(lockstep::resultsAgree(m.resultA, m.resultB)) << m.resultA << " / " << m.resultB;
         EXPECT_GT(bot.stats.actions, 10u);
         std::cout << "seed " << seed << ": " << bot.stats.actions << " actions, " << bot.stats.turnsEnded
-                  << " turns, " << m.quietPoints << " quiet points, " << m.seconds << " s, " << m.resultA << "/"
-                  << m.resultB << "\n";
+                  << " turns, " << bot.stats.messages << " messages, " << bot.stats.gaveUp << " given up, "
+                  << m.quietPoints << " quiet points, " << m.seconds << " s, " << m.resultA << "/" << m.resultB
+                  << "\n";
     }
 }
 
@@ -39,6 +40,9 @@ TEST(Lockstep, Duplicated) { playSeeds(Transport::Duplicating, {5}); }
 TEST(Lockstep, Reordered) { playSeeds(Transport::Reordering, {6}); }
 // a turn runs out while an instant kill is under way on the own device
 TEST(Lockstep, TurnRunsOutMidBlow) { playSeeds(Transport::Reordering, {66}); }
+// matches that seek the rarer forms: e9 chains, megaphone messages, a give-up taken through its
+// notice (seed 7), a pile run out of people (seed 17)
+TEST(Lockstep, SeekingTheRarerForms) { playSeeds(Transport::InOrder, {7, 17}); }
 
 }  // namespace
 

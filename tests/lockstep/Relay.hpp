@@ -2,10 +2,13 @@
 // The in-process stand-in for the game server between two clients: it takes each client's
 // numbered turn actions as `saveAction` keeps them, carries them to the other client as the server
 // delivers them (strict number order, duplicates ignored), and replays them there one at a time
-// with the pause each form asks for. Deliveries can be delayed, duplicated or reordered on the way;
+// with the pause each form asks for, each once the receiver's board is still (as the duel engine's
+// replay loop does). Deliveries can be delayed, duplicated or reordered on the way;
 // the receiving end still takes them in number order only.
 #include "battle/McGame.hpp"
+#include "battle/ReplayWait.hpp"
 #include "battle/TurnActions.hpp"
+#include "core/BoardGeometry.hpp"
 #include "core/Main.hpp"
 #include "online/GameConnect.hpp"
 #include "pieces/McField.hpp"
@@ -69,6 +72,7 @@ public:
     // Delivers what has arrived by now and replays the next action when the last pause is over.
     void pump() {
         const double now = to_.sched().now();
+        watchBlasts(now);
         for (auto it = inFlight_.begin(); it != inFlight_.end();) {
             if (it->first > now) {
                 ++it;
@@ -79,6 +83,7 @@ public:
         }
         if (now + 1e-9 < replayFreeAt_ || queue_.empty()) return;
         if (to_.game_mc->isGameOver) return;
+        if (!wait_.ready(*to_.game_mc, now)) return;  // the receiver's board still resolves
         const std::string text = queue_.front();
         queue_.pop_front();
         note(text);
@@ -98,6 +103,7 @@ public:
     // What the replays met: forms by prefix, moves of the receiver's own pieces (pushes), throws.
     std::map<std::string, unsigned> forms;
     unsigned ownPiecesMoved = 0, throws = 0;
+    unsigned e9Chains = 0;  // e9s set off by the blast of an e9 beside them, during the sender's turns
     std::vector<std::string> log;      // every text in the order replayed
 
 private:
@@ -114,6 +120,24 @@ private:
         const bool attack = a->form == TurnActions::Form::Fight || a->form == TurnActions::Form::FightFail;
         if (attack && (actor->sIdWeapon == "w2" || actor->sIdWeapon == "w9" || actor->sIdWeapon == "w14")) ++throws;
     }
+
+    // An e9 that starts to explode on the receiver's board while an e9 beside it blasts (from 1.7 s
+    // after that one started, for as long as its blast runs) was set off by that blast.
+    void watchBlasts(double now) {
+        if (!from_.gameConnect->myTurn || !to_.game_mc || to_.game_mc->fields_array.size() != 16) return;
+        std::erase_if(booms_, [now](const auto& b) { return now - b.second.at > kBlastEnds; });
+        for (unsigned i = 0; i < 16; ++i) {
+            const McMini* p = to_.game_mc->fields_array[i]->mini_mc.get();
+            if (!p || p->sId != "e9" || !p->isExploding() || booms_.count(p)) continue;
+            for (const auto& [other, b] : booms_)
+                if (BoardGeometry::areNeighbours(b.field, i) && now - b.at >= kBlastStarts) {
+                    ++e9Chains;
+                    break;
+                }
+            booms_[p] = {i, now};
+        }
+    }
+    static constexpr double kBlastStarts = 1.6, kBlastEnds = 2.8;  // after an e9 starts, as seen every 0.05 s
 
     // The receiving end takes the next number only; earlier numbers are duplicates.
     void receive(const Numbered& n) {
@@ -141,6 +165,12 @@ private:
     std::map<unsigned, std::string> early_;     // arrived ahead of a missing number
     std::deque<std::string> queue_;             // in number order, waiting for the replay
     unsigned nextNr_ = 1;
+    ReplayWait wait_;
+    struct Boom {
+        unsigned field;
+        double at;
+    };
+    std::map<const McMini*, Boom> booms_;  // e9s seen exploding lately
     double replayFreeAt_ = 0;
     double lastReplayAt_ = -100;
     unsigned replayed_ = 0;

@@ -125,6 +125,33 @@ TEST(PushSetActive, AsksAgainOnlyWhileUnauthorised) {
     }
 }
 
+// The settings' notification choice reaches the server through sendNotifySetting, which asks for
+// the permission again whenever notifications are on: a player who once denied it is asked again.
+TEST(PushSetActive, ANotificationSettingOtherThanOffAsksForThePermission) {
+    struct Row {
+        const char* name;
+        Status status;
+        unsigned notifyType;
+        unsigned requests;
+    };
+    const Row rows[] = {
+        {"off", Status::Denied, 1, 0},
+        {"on, once denied", Status::Denied, 2, 2},
+        {"an hour window, once denied", Status::Denied, 5, 2},
+        {"on, authorised", Status::Authorised, 2, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PushPhone p([&](sim::SimDevice& d) { d.push.status = r.status; });
+        p.advance(2 * kAnswer);
+        p.so().setNotifyType(r.notifyType);
+        const unsigned before = p.push().authorisationRequests;
+        p.sf().sendNotifySetting();
+        EXPECT_EQ(p.push().authorisationRequests - before, r.requests);
+        EXPECT_EQ(p.last("sendNotifySetting").get("notifyType"), std::to_string(r.notifyType));
+    }
+}
+
 TEST(PushDescription, CategoryAndChannelsAsTheServerNamesThem) {
     PushPhone p;
     ASSERT_TRUE(p.push().isDescribed());

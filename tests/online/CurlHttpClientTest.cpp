@@ -108,6 +108,24 @@ TEST(CurlHttpClient, FieldsArriveExactlyAsSent) {
     EXPECT_EQ(c.inFlight(), 0u);
 }
 
+// The frame loop pumps every frame while the client is busy and sleeps otherwise: busy from the
+// post (or a refusal) until its outcome is delivered.
+TEST(CurlHttpClient, BusyWhileATransferOrARefusalWaits) {
+    LoopbackServer s;
+    rt::CurlHttpClient c;
+    EXPECT_FALSE(c.busy());
+    Outcome o, refused;
+    post(c, s.url("/raw"), {{"a", "1"}}, o);
+    EXPECT_TRUE(c.busy());
+    ASSERT_TRUE(pumpUntil(c, o));
+    EXPECT_FALSE(c.busy());
+    post(c, "http://game.example/x.php", {}, refused);
+    EXPECT_TRUE(c.busy());
+    c.pump();
+    EXPECT_TRUE(refused.failure);
+    EXPECT_FALSE(c.busy());
+}
+
 TEST(CurlHttpClient, FormEncodingKeepsOnlyUnreservedBytes) {
     EXPECT_EQ(rt::CurlHttpClient::encodeForm({{"a b", "x+y=z&"}, {"k", "~-._AZaz09"}}),
               "a%20b=x%2By%3Dz%26&k=~-._AZaz09");

@@ -1,5 +1,6 @@
 // Identity check, restore and the other profile requests.
 #include "OnlineFixture.hpp"
+#include "support/StoreWrites.hpp"
 
 #include "core/McToast.hpp"
 #include "runtime/TextField.hpp"
@@ -34,7 +35,9 @@ TEST(IdentityCheck, SendsItsFieldsAndStoresTheReply) {
     body["info"] = c.enc("info#x#Witaj#b#OK#");
     body["v4vc"] = c.enc("15");
     c.so().setV4vc(5);
+    const uint32_t writes = kvtest::storeWrites(c.so().path());
     c.answer("getCheckSID", body);
+    EXPECT_EQ(kvtest::storeWrites(c.so().path()), writes + 1) << "the code, the experience and the credits in one write";
     EXPECT_TRUE(c.sf().isCheckedID);
     EXPECT_EQ(c.so().sId(), "QW12ER");
     EXPECT_EQ(c.so().exp(), 1234u);
@@ -60,6 +63,8 @@ TEST(IdentityCheck, RepliesTable) {
         {"grant as garbage", [](OnlineClient&, json& b) { b["v4vc"] = 99; }, true, 1234, 3},
         {"a code of five characters", [](OnlineClient&, json& b) { b["sId"] = "clear"; }, false, 77, 3},
         {"a code with a quote", [](OnlineClient&, json& b) { b["sId"] = "AB'1;x"; }, false, 77, 3},
+        {"a code in lower case, which the server never issues", [](OnlineClient&, json& b) { b["sId"] = "qw12er"; },
+         false, 77, 3},
         {"no code", [](OnlineClient&, json& b) { b.erase("sId"); }, false, 77, 3},
         {"info missing", [](OnlineClient&, json& b) { b.erase("info"); }, true, 1234, 3},
     };

@@ -6,8 +6,13 @@
 #include "mobile/GoogleAnalytics.hpp"
 #include "pieces/WeaponBadge.hpp"
 #include "runtime/BitmapData.hpp"
+#include "support/TextFiles.hpp"
+#include "tutorial/McTips.hpp"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <regex>
 
 using kvtest::PieceClient;
 
@@ -104,6 +109,35 @@ TEST(McCardTest, CharactersShowTheirNumbersOtherCardsTheirTextHigher) {
             for (int x = 165 - 117 - 12; x <= 165 - 117 + 12; ++x) white |= (snap->pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
         EXPECT_EQ(white, k.numbers) << k.id;
     }
+}
+
+// No screen shows a card's catalogue id, so the texts that players read name cards as the cards
+// show them; and every description, in both languages, fits the panel that the card picture draws
+// for it (266 wide, 84 high on a character card, 104 on the others).
+TEST(McCardTest, DescriptionsAndTipsNameCardsByNameAndDescriptionsFitTheirPanel) {
+    const std::regex catalogueId(R"((^|[^A-Za-z0-9])[a-ewz][0-9]{1,2}($|[^A-Za-z0-9]))");
+    pugi::xml_document doc;
+    const std::string xml = kvtest::shippedCardsXml();
+    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    PieceClient c;
+    size_t cards = 0;
+    for (pugi::xml_node n : doc.child("cards").children("card")) {
+        const std::string id = n.attribute("sId").value();
+        const bool character = id[0] >= 'a' && id[0] <= 'e';
+        for (const char* attr : {"desc1", "desc2"}) {
+            const std::string desc = n.attribute(attr).value();
+            SCOPED_TRACE(id + " " + attr + ": " + desc);
+            EXPECT_FALSE(std::regex_search(desc, catalogueId));
+            auto card = std::make_shared<McCard>(id, 1, 1, 1, desc);
+            card->loadCard(&c.game(), false);
+            EXPECT_LE(card->d_txt->textWidth(), 290.0);
+            EXPECT_LE(card->d_txt->textHeight(), character ? 84.0 : 104.0);
+        }
+        ++cards;
+    }
+    EXPECT_GT(cards, 40u);
+    for (unsigned lng : {1u, 2u})
+        for (const std::string& tip : McTips::tipsOf(lng)) EXPECT_FALSE(std::regex_search(tip, catalogueId)) << tip;
 }
 
 TEST(McCardTest, GreyOverlayBeforeLoadAndInPlace) {

@@ -60,6 +60,19 @@ TEST_F(DiskFileLoaderTest, ReadsFilesOnALaterTurnOnly) {
     EXPECT_EQ(top->total(), 1);  // exactly one outcome
 }
 
+// Every byte comes through, also of files larger than a read block, empty ones and binary ones.
+TEST_F(DiskFileLoaderTest, ReadsWholeFilesOfAnySize) {
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{200001}}) {
+        std::string content(size, '\0');
+        for (size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+        dir.writeText("root/blob.bin", content);
+        auto o = loadInto(loader, "blob.bin");
+        clock.advance(0.0);
+        ASSERT_EQ(o->done, 1) << size;
+        EXPECT_TRUE(o->text == content) << size << " bytes: read " << o->text.size();
+    }
+}
+
 TEST_F(DiskFileLoaderTest, MissingFilesAndFoldersFail) {
     for (const char* path : {"nothing.xml", "minis/none.rys", "minis", "minis/"}) {
         auto o = loadInto(loader, path);

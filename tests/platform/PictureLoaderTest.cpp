@@ -2,6 +2,7 @@
 #include "runtime/BitmapData.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/FileLoader.hpp"
+#include "runtime/HttpClient.hpp"
 #include "runtime/PictureHeader.hpp"
 #include "runtime/PictureLoader.hpp"
 #include "runtime/Scheduler.hpp"
@@ -10,11 +11,16 @@
 #include <SDL_image.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
 
 using rt::BitmapDataPtr;
 using rt::Bytes;
@@ -77,6 +83,135 @@ TEST(BitmapDecode, PngKeepsItsSizeAndPremultipliesAlpha) {
     EXPECT_EQ(rawPixel(*b, 1, 1), 0xFF00FF00u);
     EXPECT_EQ(rawPixel(*b, 2, 2), 0x00000000u);
     EXPECT_EQ(rawPixel(*b, 3, 0), 0xFF0000FFu);
+}
+
+// A PNG written here with libpng in any colour type, depth and interlacing: the samples of each
+// pixel as that type stores them, from `samples(x, y, channel)` (0..255; 16-bit files repeat the
+// byte), a palette of `palette` entries (RGB) with `paletteAlpha`, a transparent colour `trns`.
+struct PngSpec {
+    int colourType, depth, interlace;
+    std::vector<png_color> palette;
+    std::vector<png_byte> paletteAlpha;
+    std::optional<png_color_16> trns;
+};
+Bytes writePng(const PngSpec& spec, int w, int h, const std::function<int(int, int, int)>& samples) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Bytes out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+            o->insert(o->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), spec.depth, spec.colourType, spec.interlace,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
+    if (!spec.paletteAlpha.empty())
+        png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
+    if (spec.trns) png_set_tRNS(png, info, nullptr, 0, &*spec.trns);
+    png_write_info(png, info);
+    if (spec.depth == 16) png_set_swap(png);  // the rows below are little-endian words
+    const int channels = spec.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : spec.colourType == PNG_COLOR_TYPE_RGB ? 3
+                         : spec.colourType == PNG_COLOR_TYPE_GRAY_ALPHA                                       ? 2
+                                                                                                             : 1;
+    std::vector<std::vector<png_byte>> rows(size_t(h), std::vector<png_byte>(size_t(w) * channels * 2));
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < h; ++y) {
+        auto& r = rows[size_t(y)];
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const int v = samples(x, y, c);
+                if (spec.depth == 16) {
+                    r[size_t((x * channels + c) * 2)] = png_byte(v);
+                    r[size_t((x * channels + c) * 2 + 1)] = png_byte(v);
+                } else if (spec.depth == 8) {
+                    r[size_t(x * channels + c)] = png_byte(v);
+                } else {  // packed: v is the index or grey level at that depth
+                    const int perByte = 8 / spec.depth, shift = 8 - spec.depth * (x % perByte + 1);
+                    r[size_t(x / perByte)] |= png_byte(v << shift);
+                }
+            }
+        pointers.push_back(r.data());
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Every colour type and depth a file may hold comes out as the colours and coverage it stores,
+// premultiplied, interlaced or not.
+TEST(BitmapDecode, PngOfEveryColourTypeAndDepth) {
+    const int w = 9, h = 7;
+    // straight ARGB of each pixel, as the samples below describe it
+    auto grey = [](int x, int y) { return (x * 29 + y * 13) % 256; };
+    auto alpha = [](int x, int y) { return (x * 61 + y * 7) % 256; };
+    struct Case {
+        const char* name;
+        PngSpec spec;
+        std::function<int(int, int, int)> samples;
+        std::function<uint32_t(int, int)> expected;
+    };
+    const png_color pal[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {200, 100, 50}};
+    auto straight = [](uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; };
+    const Case cases[] = {
+        {"rgba 8", {PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, {}, {}, {}},
+         [&](int x, int y, int c) { return c == 3 ? alpha(x, y) : (grey(x, y) + c * 70) % 256; },
+         [&](int x, int y) { return straight(alpha(x, y), grey(x, y), (grey(x, y) + 70) % 256, (grey(x, y) + 140) % 256); }},
+        {"rgba 8 interlaced", {PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_ADAM7, {}, {}, {}},
+         [&](int x, int y, int c) { return c == 3 ? alpha(x, y) : (grey(x, y) + c * 70) % 256; },
+         [&](int x, int y) { return straight(alpha(x, y), grey(x, y), (grey(x, y) + 70) % 256, (grey(x, y) + 140) % 256); }},
+        {"rgba 16", {PNG_COLOR_TYPE_RGB_ALPHA, 16, PNG_INTERLACE_NONE, {}, {}, {}},
+         [&](int x, int y, int c) { return c == 3 ? alpha(x, y) : (grey(x, y) + c * 70) % 256; },
+         [&](int x, int y) { return straight(alpha(x, y), grey(x, y), (grey(x, y) + 70) % 256, (grey(x, y) + 140) % 256); }},
+        {"rgb 8", {PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, {}, {}, {}},
+         [&](int x, int y, int c) { return (grey(x, y) + c * 70) % 256; },
+         [&](int x, int y) { return straight(255, grey(x, y), (grey(x, y) + 70) % 256, (grey(x, y) + 140) % 256); }},
+        {"rgb 8 with a transparent colour",
+         {PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, {}, {}, png_color_16{0, 10, 20, 30, 0}},
+         [&](int x, int y, int c) { return x == 4 ? 10 * (c + 1) : (grey(x, y) + c * 70) % 256; },
+         [&](int x, int y) {
+             return x == 4 ? 0u : straight(255, grey(x, y), (grey(x, y) + 70) % 256, (grey(x, y) + 140) % 256);
+         }},
+        {"grey 8", {PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, {}, {}, {}},
+         [&](int x, int y, int) { return grey(x, y); },
+         [&](int x, int y) { return straight(255, grey(x, y), grey(x, y), grey(x, y)); }},
+        {"grey 16", {PNG_COLOR_TYPE_GRAY, 16, PNG_INTERLACE_NONE, {}, {}, {}},
+         [&](int x, int y, int) { return grey(x, y); },
+         [&](int x, int y) { return straight(255, grey(x, y), grey(x, y), grey(x, y)); }},
+        {"grey 2", {PNG_COLOR_TYPE_GRAY, 2, PNG_INTERLACE_NONE, {}, {}, {}},
+         [](int x, int, int) { return x % 4; },
+         [&](int x, int) { const uint32_t g = uint32_t(x % 4) * 85; return straight(255, g, g, g); }},
+        {"grey and alpha 8", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, PNG_INTERLACE_NONE, {}, {}, {}},
+         [&](int x, int y, int c) { return c == 0 ? grey(x, y) : alpha(x, y); },
+         [&](int x, int y) { return straight(alpha(x, y), grey(x, y), grey(x, y), grey(x, y)); }},
+        {"palette 2 bits with alpha",
+         {PNG_COLOR_TYPE_PALETTE, 2, PNG_INTERLACE_NONE, {pal, pal + 4}, {255, 128, 0}, {}},
+         [](int x, int y, int) { return (x + y) % 4; },
+         [&](int x, int y) {
+             const int i = (x + y) % 4;
+             const uint32_t a = i < 3 ? std::vector<uint32_t>{255, 128, 0}[size_t(i)] : 255;
+             return straight(a, pal[i].red, pal[i].green, pal[i].blue);
+         }},
+    };
+    for (const Case& c : cases) {
+        BitmapDataPtr b = rt::BitmapData::decode(writePng(c.spec, w, h, c.samples));
+        ASSERT_TRUE(b) << c.name;
+        ASSERT_EQ(b->width(), w) << c.name;
+        ASSERT_EQ(b->height(), h) << c.name;
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t e = c.expected(x, y), a = e >> 24;
+                auto pre = [a](uint32_t v) { return (v * a + 127) / 255; };
+                const uint32_t want = a << 24 | pre((e >> 16) & 0xFF) << 16 | pre((e >> 8) & 0xFF) << 8 | pre(e & 0xFF);
+                if (rawPixel(*b, x, y) != want && wrong++ < 3)
+                    ADD_FAILURE() << c.name << " at " << x << "," << y << ": " << std::hex << rawPixel(*b, x, y)
+                                  << " instead of " << want;
+            }
+    }
 }
 
 TEST(BitmapDecode, JpegDecodesOpaqueWithItsColours) {
@@ -299,6 +434,75 @@ TEST(FilePictureLoader, ThroughTheTestFileLoader) {
     auto bad = loadPic(pictures, "content/bad.rys");
     ASSERT_TRUE(files.complete("content/bad.rys", Bytes{1, 2, 3}));
     EXPECT_EQ(bad->failed, 1);
+}
+
+// Answers every GET at once with the body it was given for that address (404 for any other).
+class FixedGetClient final : public rt::HttpClient {
+public:
+    std::map<std::string, Bytes> bodies;
+    void post(const std::string&, const rt::FormFields&, Reply, Fail fail) override {
+        if (fail) fail("no posts here");
+    }
+    void get(const std::string& url, size_t, Reply reply, Fail) override {
+        auto it = bodies.find(url);
+        if (it == bodies.end()) reply(404, "");
+        else reply(200, std::string(it->second.begin(), it->second.end()));
+    }
+};
+
+// A picture from an address is an avatar: above 1024 x 1024 pixels it is refused from its header,
+// before any decoding, while the same file as a packaged picture keeps the packaged bound.
+TEST(FilePictureLoader, RemotePicturesHaveAnAvatarsPixelBudget) {
+    const auto plain = [](int, int) { return 0xFF336699u; };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool loadsRemote;
+        int loadsPackaged;  // -1: not tried (a header without pixels would only allocate)
+    } cases[] = {
+        {"1024 x 1024, the whole budget", makePicture(1024, 1024, Format::Png, plain), true, 1},
+        {"2048 x 1, a long strip within the budget", makePicture(2048, 1, Format::Png, plain), true, 1},
+        {"1025 x 1024, one column over", makePicture(1025, 1024, Format::Png, plain), false, 1},
+        {"a JPEG of 1024 x 1025", makePicture(1024, 1025, Format::Jpeg, plain), false, 1},
+        // a few bytes that declare 8192 x 8192 (256 MiB decoded): refused for what the header says,
+        // not for the missing pixel data
+        {"a PNG header declaring 8192 x 8192", pngClaiming(8192, 8192), false, -1},
+        {"a JPEG header declaring 4000 x 3000", jpegClaiming(4000, 3000), false, -1},
+    };
+    rt::VirtualClock clock;
+    rt::Scheduler sched(clock);
+    TempDir dir;
+    FixedGetClient http;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "p" + std::to_string(i) + ".rys";
+        dir.write("content/" + name, cases[i].bytes);
+        http.bodies["https://avatars.test/" + name] = cases[i].bytes;
+    }
+    rt::DiskFileLoader files(sched, dir.str());
+    rt::FilePictureLoader pictures(files, sched);
+    pictures.setRemote(&http);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string name = "p" + std::to_string(i) + ".rys";
+        auto remote = loadPic(pictures, "https://avatars.test/" + name);
+        auto packaged = c.loadsPackaged < 0 ? nullptr : loadPic(pictures, "content/" + name);
+        clock.advance(0.0);
+        EXPECT_EQ(remote->ok, c.loadsRemote ? 1 : 0) << remote->reason;
+        EXPECT_EQ(remote->failed, c.loadsRemote ? 0 : 1);
+        if (!c.loadsRemote) {
+            EXPECT_NE(remote->reason.find("too large"), std::string::npos) << remote->reason;
+        }
+        if (packaged) {
+            EXPECT_EQ(packaged->ok, c.loadsPackaged) << packaged->reason;
+        }
+    }
+    // the same rule, as the fuzz target drives it
+    std::string why;
+    EXPECT_FALSE(rt::FilePictureLoader::decodeRemote(pngClaiming(1025, 1024), &why));
+    EXPECT_NE(why.find("1025 x 1024"), std::string::npos) << why;
+    EXPECT_FALSE(rt::FilePictureLoader::decodeRemote(Bytes{1, 2, 3}, &why));
+    EXPECT_EQ(why, "not a picture");
 }
 
 // ---------------------------------------------------------------- TestPictureLoader

@@ -2,6 +2,8 @@
 #include "runtime/SdlSoundBackend.hpp"
 #include "runtime/SoundBackend.hpp"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -305,6 +307,79 @@ TEST_F(SdlSoundBackendTest, ACompletionMayStopAnotherEndedChannel) {
     for (int i = 0; i < 5; ++i) backend.pump();
     EXPECT_EQ(firstDone, 1);
     EXPECT_EQ(otherDone, 0);
+}
+
+TEST_F(SdlSoundBackendTest, ASoundsEndWakesAnEventWait) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    const Uint32 type = rt::SdlSoundBackend::endedEventType();
+    ASSERT_NE(type, 0u);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    auto s = loadRamp();
+    ASSERT_TRUE(s);
+    int done = 0;
+    backend.play(s, 1.0, 1, [&] { ++done; });
+    // The mixer's thread posts the event when the tenth of a second has played: a frame loop
+    // waiting for events (here at most 5 s) wakes for it.
+    bool posted = false;
+    for (int i = 0; i < 50 && !posted; ++i) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        posted = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) > 0;
+    }
+    EXPECT_TRUE(posted);
+    backend.pump();
+    EXPECT_EQ(done, 1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// While only endless sounds at gain 0 play (the game's silent loop), the device is closed; any
+// sound that can be heard opens it again, and the silent loop plays on throughout.
+TEST(SdlSoundBackend, TheDeviceClosesWhileNothingCanBeHeard) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    rt::TestFileLoader files;
+    files.provide("sfx/silence.sfx", makeWav(std::vector<int16_t>(4410, 0)));
+    files.provide("sfx/beep.sfx", makeWav(std::vector<int16_t>(2205, 9000)));
+    rt::SdlSoundBackend b(files, 0.0);
+    ASSERT_TRUE(b.hasOutput());
+    auto silence = loadSound(b, "sfx/silence.sfx")->sound;
+    auto beep = loadSound(b, "sfx/beep.sfx")->sound;
+    ASSERT_TRUE(silence && beep);
+    auto pumpUntil = [&b](auto until) {
+        for (int i = 0; i < 500 && !until(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            b.pump();
+        }
+    };
+    const auto loop = b.play(silence, 0.0, 0, nullptr);
+    b.pump();
+    EXPECT_TRUE(b.devicePaused());
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the device is closed";
+    EXPECT_TRUE(b.isPlaying(loop));
+
+    struct Case {
+        const char* name;
+        double gain;
+    };
+    for (const Case c : {Case{"audible", 1.0}, Case{"finite at gain 0", 0.0}}) {
+        SCOPED_TRACE(c.name);
+        int done = 0;
+        EXPECT_GE(b.play(beep, c.gain, 1, [&] { ++done; }), 0);
+        EXPECT_FALSE(b.devicePaused());
+        pumpUntil([&] { return done > 0; });
+        EXPECT_EQ(done, 1);
+        EXPECT_TRUE(b.isPlaying(loop));
+        b.pump();
+        EXPECT_TRUE(b.devicePaused());
+    }
+    b.setGain(loop, 0.5);  // the loop itself can be heard now
+    EXPECT_FALSE(b.devicePaused());
+    b.pump();
+    EXPECT_FALSE(b.devicePaused());
+    EXPECT_TRUE(b.isPlaying(loop));
+    b.stop(loop);
+    b.pump();
+    EXPECT_TRUE(b.devicePaused());
+    EXPECT_FALSE(b.isPlaying(loop));
 }
 
 TEST(SdlSoundBackend, LoadsFinishingAfterTheBackendWentAwayCallNobody) {

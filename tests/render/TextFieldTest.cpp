@@ -45,6 +45,24 @@ TEST(TextFieldMeasure, BoldMeasuresWider) {
     EXPECT_GT(bold->textWidth(), plain->textWidth());
 }
 
+// An emptied field measures as empty in its current font, whatever it held or was measured in before.
+TEST(TextFieldMeasure, AnEmptyFieldMeasuresInItsCurrentFont) {
+    auto t = field("Tura gracza", 20);
+    const double lineHeight = t->textHeight();
+    ASSERT_GT(t->textWidth(), 50);
+    t->setText("");
+    EXPECT_EQ(t->textWidth(), 0);
+    EXPECT_EQ(t->numLines(), 1);
+    EXPECT_DOUBLE_EQ(t->textHeight(), lineHeight) << "one empty line of the same font";
+    TextFormat big;
+    big.size = 40;
+    t->setFormat(big);
+    EXPECT_GT(t->textHeight(), 1.8 * lineHeight);
+    t->setText("x");
+    EXPECT_GT(t->textWidth(), 0);
+    EXPECT_DOUBLE_EQ(field("", 40)->textHeight(), t->textHeight());
+}
+
 TEST(TextFieldMeasure, LineBreakAddsALine) {
     auto one = field("Ruch");
     auto two = field("Ruch\ngracza");

@@ -34,6 +34,7 @@ struct ResultSetup {
     unsigned lng = 2;
     bool realPictures = false;
     int screenWidth = 768, screenHeight = 1024;
+    rt::SoundBackend* sound = nullptr;  // the recording stand-in unless given
 };
 
 class ResultClient {
@@ -67,10 +68,19 @@ public:
         c.osLanguage = rs.lng == 1 ? "pl" : "en";
         c.screenWidth = rs.screenWidth;
         c.screenHeight = rs.screenHeight;
+        c.sound = rs.sound;
         return c;
     }
 
     Main& main() { return *client.main; }
+    // The layout metrics a window of the set-up's screen gives (the start-up's first step); without
+    // this call the screen lays out as on a 9:16 screen with no room above the design.
+    void useWindowMetrics() {
+        const Main::Metrics mt = Main::screenMetrics(main().isWin, main().env.screenWidth, main().env.screenHeight);
+        main().heightMod = mt.heightMod;
+        main().yBottom = mt.yBottom;
+        main().dif169 = mt.dif169;
+    }
     McGameResult& gr() { return *client.main->gr_mc; }
     GameConnect& gc() { return *client.main->gameConnect; }
     ServerFunctions& sf() { return *client.main->sf; }

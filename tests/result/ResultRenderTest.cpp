@@ -36,6 +36,7 @@ TEST(ResultRender, WonAndLostInBothLanguages) {
         for (const char* result : {"win", "lose"}) {
             SCOPED_TRACE(std::string(result) + " " + std::to_string(lng));
             ResultClient r(ResultSetup{"WIN 10", lng, true});
+            r.useWindowMetrics();  // as a window shows it
             Main& m = r.main();
             r.game().imgBg->imgLoad("content/bg-game.rys");
             kvtest::putPiece(m, "c3", 9);

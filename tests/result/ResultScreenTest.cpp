@@ -1,6 +1,7 @@
 // The result screen on the virtual clock: what a duel stores and sends, by result and kind; the
 // timeline of its two steps; the level bar; the ranking place and the league notice; leaving.
 #include "ResultFixture.hpp"
+#include "support/PixelDifference.hpp"
 
 #include "home/McSzalik.hpp"
 #include "online/McResultLevel.hpp"
@@ -136,6 +137,30 @@ TEST(ResultScreen, TheBattlePictureIsBlurredDarkenedAndReleased) {
     EXPECT_EQ(r.gr().battlePicture(), nullptr);
     EXPECT_EQ(r.gr().sharpBattlePicture(), nullptr);
     EXPECT_TRUE(second->disposed());
+}
+
+// In the placed desktop window the fade's two pictures are kept at the window's scale after their
+// first frame, so each frame of the fade blends them; it shows what pictures filtered anew show.
+TEST(ResultScreen, TheFadeBlendsKeptPicturesLookingAsFilteredAnew) {
+    ResultClient r;
+    rt::Stage& stage = r.client.stage;
+    stage.setWindowSize(714, 952);
+    r.game().imgBg->setVisible(true);
+    kvtest::putPiece(r.main(), "c3", 9);
+    r.gr().show("win", 66, 0);
+    rt::BitmapData window(stage.windowWidth(), stage.windowHeight());
+    r.advance(0.2);
+    for (int frame = 0; frame < 20; ++frame) {
+        r.advance(1.0 / 40);
+        stage.renderIfNeeded(window);
+    }
+    ASSERT_GT(r.gr().battlePicture()->alpha(), 0.4);
+    ASSERT_LT(r.gr().battlePicture()->alpha(), 0.6);
+    EXPECT_GE(stage.scaledPictures().kept(), 2u) << "the sharp and the blurred picture";
+    const rt::BitmapDataPtr anew = kvtest::sampledAnew(stage);
+    const kvtest::Difference slight = kvtest::differing(window, *anew, 4), clear = kvtest::differing(window, *anew, 32);
+    EXPECT_LE(slight.pixels, 8) << slight.where();
+    EXPECT_EQ(clear.pixels, 0) << clear.where();
 }
 
 TEST(ResultScreen, LayoutByKindWithThePlaceOrTheLeagueNotice) {

@@ -467,3 +467,24 @@ TEST_F(Tweens, NextDueCoversTweenStartEndAndPause) {
     h.kill();
     EXPECT_EQ(sched.nextDue(), 10.0);
 }
+
+// The frame loop draws at the frame rate only while a tween moves its values.
+TEST_F(Tweens, AnimatingOnlyWhileATweenMovesItsValues) {
+    EXPECT_FALSE(sched.animating());
+    rt::TweenHandle waiting = sched.tween(tgt, 1.0).prop(x.to("x", 10.0)).delay(0.5);
+    clock.advance(0.2);
+    EXPECT_FALSE(sched.animating());  // still in its delay: the start is due work instead
+    EXPECT_DOUBLE_EQ(sched.nextDue(), 0.5);
+    clock.advance(0.4);
+    EXPECT_TRUE(sched.animating());
+    waiting.pause();
+    EXPECT_FALSE(sched.animating());
+    waiting.resume();
+    waiting.setTimeScale(0.0);
+    EXPECT_FALSE(sched.animating());
+    waiting.setTimeScale(1.0);
+    EXPECT_TRUE(sched.animating());
+    clock.advance(1.0);
+    EXPECT_FALSE(sched.animating());
+    EXPECT_EQ(x.v, 10.0);
+}

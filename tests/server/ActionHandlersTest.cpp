@@ -9,29 +9,30 @@ using kvtest::Form;
 using kvtest::ServerHarness;
 using nlohmann::json;
 
-class ServerActions : public ::testing::Test {
+class ServerActions : public kvtest::BackendTest {
 protected:
     json save(const std::string& sId, unsigned nr, const std::string& text) {
         return h.call("saveAction", h.actionForm(sId, d.id, nr, text));
     }
-    ServerHarness h;
+    ServerHarness h{database()};
     ServerHarness::Duel d = h.quickDuel();
 };
 
-TEST_F(ServerActions, EchoesTheStoredActionAndKeepsItOnce) {
+TEST_P(ServerActions, EchoesTheStoredActionAndKeepsItOnce) {
     const json r = save(d.host, 1, "am,66,y");
     EXPECT_EQ(r.value("nr", 0), 1);
     EXPECT_EQ(r.value("action", ""), "am,66,y");
     EXPECT_EQ(save(d.host, 1, "am,66,y").value("action", ""), "am,66,y");
-    // another text under a kept number is refused and the first stays
-    const auto clash = h.raw("saveAction", h.actionForm(d.host, d.id, 1, "am,33,n"));
-    EXPECT_EQ(clash.status, 409);
+    // another text under a kept number: answered as any post, with the echo of the first, which stays
+    const json clash = save(d.host, 1, "am,33,n");
+    EXPECT_EQ(clash.value("nr", 0), 1);
+    EXPECT_EQ(clash.value("action", ""), "am,66,y");
     const json got = h.check(d.guest, d.id, 1);
     EXPECT_EQ(got.value("enemyActions", ""), "am,66,y");
     EXPECT_EQ(got.value("firstEnemyActionNr", 0), 1);
 }
 
-TEST_F(ServerActions, PollGivesTheOpponentsRunFromTheAskedNumber) {
+TEST_P(ServerActions, PollGivesTheOpponentsRunFromTheAskedNumber) {
     const std::vector<std::string> texts = {"am,33,n", "ac|a1,b2,w3|1,2,3,4,Dzik|i", "P,a1,13", "M,13,9", "endTurn,b2"};
     for (unsigned i = 0; i < texts.size(); ++i) save(d.host, i + 1, texts[i]);
     save(d.guest, 1, "am,33,y");  // the poller's own actions never come back to it
@@ -55,7 +56,7 @@ TEST_F(ServerActions, PollGivesTheOpponentsRunFromTheAskedNumber) {
     EXPECT_EQ(h.check(d.host, d.id, 1).value("enemyActions", ""), "am,33,y");
 }
 
-TEST_F(ServerActions, AGapHoldsBackTheLaterNumbers) {
+TEST_P(ServerActions, AGapHoldsBackTheLaterNumbers) {
     save(d.host, 1, "a");
     save(d.host, 2, "b");
     save(d.host, 4, "d");  // number 3 lost on the way
@@ -65,7 +66,7 @@ TEST_F(ServerActions, AGapHoldsBackTheLaterNumbers) {
     EXPECT_EQ(h.check(d.guest, d.id, 3).value("enemyActions", ""), "c#d");
 }
 
-TEST_F(ServerActions, RefusesMalformedOrForeignActions) {
+TEST_P(ServerActions, RefusesMalformedOrForeignActions) {
     const std::string outsider = h.newPlayer();
     struct Bad {
         const char* what;
@@ -98,45 +99,45 @@ TEST_F(ServerActions, RefusesMalformedOrForeignActions) {
     EXPECT_EQ(h.raw("checkActions", h.checkForm(outsider, d.id, 1)).status, 403);
 }
 
-// Who was silent for how long, and what each side's poll then says.
-struct SilenceCase {
-    const char* name;
-    int64_t hostSilentMs;  // the host polls last this long before the end
-    int64_t guestSilentMs;
-    const char* hostSees;
-    const char* guestSees;  // the guest polls after the host
-};
+class ServerConnectionNotices : public kvtest::BackendTest {};
 
-class ServerConnectionNotices : public ::testing::TestWithParam<SilenceCase> {};
-
+// Who was silent for how long, and what each side's poll then says: each case a new duel on one
+// server, one after the other on its clock.
 TEST_P(ServerConnectionNotices, FollowTheSixtyFiveSecondRule) {
-    const SilenceCase& c = GetParam();
-    ServerHarness h;
-    const auto d = h.quickDuel();
-    const int64_t start = h.now;
-    const int64_t span = std::max(c.hostSilentMs, c.guestSilentMs) + 1000;
-    // both poll every 5 s until their silence begins
-    for (int64_t t = 5000; t <= span; t += 5000) {
-        h.now = start + t;
-        if (t <= span - c.hostSilentMs) h.check(d.host, d.id);
-        if (t <= span - c.guestSilentMs) h.check(d.guest, d.id);
+    struct SilenceCase {
+        const char* name;
+        int64_t hostSilentMs;  // the host polls last this long before the end
+        int64_t guestSilentMs;
+        const char* hostSees;
+        const char* guestSees;  // the guest polls after the host
+    };
+    const SilenceCase cases[] = {
+        {"both_steady", 0, 0, "ok", "ok"},
+        {"guest_unsteady", 0, 25'000, "enemyConnectionProblem", "ok"},
+        {"guest_gone", 0, 70'000, "enemyConnectionLost", "connectionLost"},
+        {"host_gone", 70'000, 0, "connectionLost", "enemyConnectionLost"},
+        {"short_gap", 0, 14'000, "ok", "ok"},
+    };
+    ServerHarness h{database()};
+    for (const SilenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = h.quickDuel();
+        const int64_t start = h.now;
+        const int64_t span = std::max(c.hostSilentMs, c.guestSilentMs) + 1000;
+        // both poll every 5 s until their silence begins
+        for (int64_t t = 5000; t <= span; t += 5000) {
+            h.now = start + t;
+            if (t <= span - c.hostSilentMs) h.check(d.host, d.id);
+            if (t <= span - c.guestSilentMs) h.check(d.guest, d.id);
+        }
+        h.now = start + span + 1000;
+        EXPECT_EQ(h.check(d.host, d.id).value("info", ""), c.hostSees);
+        EXPECT_EQ(h.check(d.guest, d.id).value("info", ""), c.guestSees);
     }
-    h.now = start + span + 1000;
-    EXPECT_EQ(h.check(d.host, d.id).value("info", ""), c.hostSees);
-    EXPECT_EQ(h.check(d.guest, d.id).value("info", ""), c.guestSees);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Silences, ServerConnectionNotices,
-    ::testing::Values(SilenceCase{"both_steady", 0, 0, "ok", "ok"},
-                      SilenceCase{"guest_unsteady", 0, 25'000, "enemyConnectionProblem", "ok"},
-                      SilenceCase{"guest_gone", 0, 70'000, "enemyConnectionLost", "connectionLost"},
-                      SilenceCase{"host_gone", 70'000, 0, "connectionLost", "enemyConnectionLost"},
-                      SilenceCase{"short_gap", 0, 14'000, "ok", "ok"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ServerConnectionNotices, AGuestThatCancelsAfterPairingIsGoneAtOnce) {
-    ServerHarness h;
+TEST_P(ServerConnectionNotices, AGuestThatCancelsAfterPairingIsGoneAtOnce) {
+    ServerHarness h{database()};
     const std::string a = h.newPlayer(), b = h.newPlayer();
     const int64_t id = h.poll(a, "search").value("gameId", int64_t{0});
     h.poll(b, "search");
@@ -146,5 +147,8 @@ TEST(ServerConnectionNotices, AGuestThatCancelsAfterPairingIsGoneAtOnce) {
     // and the guest is not sent back into it
     EXPECT_EQ(h.poll(b, "search").value("status", ""), "hWait");
 }
+
+KV_ON_BOTH_BACKENDS(ServerActions);
+KV_ON_BOTH_BACKENDS(ServerConnectionNotices);
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "online/McSS.hpp"
 #include "online/ServerData.hpp"
 #include "online/ServerFunctions.hpp"
+#include "battle/McGame.hpp"
+#include "battle/McMan.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,37 @@ TEST_F(ClientAgainstServer, BootstrapIdentityPairingAndOneActionEachWay) {
     b.gc().saveAction("V,4");
     ASSERT_TRUE(runUntil([&] { return a.gc().actionNrEnemy > aBefore && b.gc().actionNrEnemy > bBefore; }, 20));
     EXPECT_EQ(server.refused(), 0u);
+}
+
+// An opponent whose deck looks never reached the server comes without a name (never its code),
+// and each client shows its own word for an unnamed player, in its player's language.
+TEST_F(ClientAgainstServer, AnOpponentWithoutLooksIsShownUnnamedInEachLanguage) {
+    a.main().so->setLng(1);  // Polish
+    b.main().so->setLng(2);  // English
+    ASSERT_TRUE(runUntil([&] { return a.main().sd->isLoad && b.main().sd->isLoad; }, 5));
+    a.main().sf->getCheckSID();
+    b.main().sf->getCheckSID();
+    ASSERT_TRUE(runUntil([&] { return a.main().sf->isCheckedID && b.main().sf->isCheckedID; }, 5));
+    runUntil([] { return false; }, 1);  // the looks are sent after the identity check...
+    server.store().write([&](kvserver::StoreSession& db) {  // ...and lost: the server holds none
+        for (Player* p : {&a, &b}) {
+            auto record = db.playerForUpdate(p->main().so->sId());
+            ASSERT_TRUE(record);
+            for (auto& look : record->deck) look.clear();
+            db.savePlayer(*record);
+        }
+    });
+
+    a.gc().searchGame();
+    runUntil([] { return false; }, 2);
+    b.gc().searchGame();
+    auto badge = [](Player& p) { return p.main().game_mc->man_mc.get(); };
+    ASSERT_TRUE(runUntil([&] { return badge(a) && badge(b); }, 30)) << a.gc().status() << " " << b.gc().status();
+    EXPECT_EQ(a.main().game_mc->enemyName, "");
+    EXPECT_EQ(b.main().game_mc->enemyName, "");
+    EXPECT_EQ(badge(a)->name, "Niezarejestrowany");
+    EXPECT_EQ(badge(b)->name, "Unregistered");
+    EXPECT_EQ(badge(b)->toastText(), "Unregistered, " + std::to_string(badge(b)->level) + " experience level.");
 }
 
 } // namespace

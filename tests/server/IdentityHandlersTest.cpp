@@ -10,6 +10,9 @@ namespace {
 using kvtest::Form;
 using kvtest::ServerHarness;
 
+class ServerIdentity : public kvtest::BackendTest {};
+class ServerProfile : public kvtest::BackendTest {};
+
 TEST(ServerBootstrap, AnswersTheEncipheredConfigWithBaseDelaysAndNotice) {
     ServerHarness h;
     const auto r = h.raw("serverData", {{"os", h.enc("win")}, {"lng", h.enc("2")}, {"appVer", h.enc("1.8.2")},
@@ -38,8 +41,8 @@ TEST(ServerBootstrap, RefusesFieldsThatAreNotEncipheredOrUnknown) {
     EXPECT_EQ(h.raw("serverData", missing, false).status, 400);
 }
 
-TEST(ServerIdentity, IssuesASixCharacterCodeAndKeepsIt) {
-    ServerHarness h;
+TEST_P(ServerIdentity, IssuesASixCharacterCodeAndKeepsIt) {
+    ServerHarness h{database()};
     const auto first = h.call("getCheckSID", h.identity("clear", 120));
     const std::string sId = first.value("sId", "");
     EXPECT_TRUE(kvserver::RequestFields::isPlayerCode(sId)) << sId;
@@ -53,16 +56,16 @@ TEST(ServerIdentity, IssuesASixCharacterCodeAndKeepsIt) {
     EXPECT_NE(h.newPlayer(), sId);
 }
 
-TEST(ServerIdentity, TakesOverAWellFormedCodeItDoesNotKnow) {
-    ServerHarness h;
+TEST_P(ServerIdentity, TakesOverAWellFormedCodeItDoesNotKnow) {
+    ServerHarness h{database()};
     const auto r = h.call("getCheckSID", h.identity("QWE234", 5));
     EXPECT_EQ(r.value("sId", ""), "QWE234");
-    ASSERT_TRUE(h.store.player("QWE234"));
+    ASSERT_TRUE(h.player("QWE234"));
 }
 
 // A refused request gets an error reply without token and stores nothing.
-TEST(ServerIdentity, RefusesBadFieldsAndStoresNothing) {
-    ServerHarness h;
+TEST_P(ServerIdentity, RefusesBadFieldsAndStoresNothing) {
+    ServerHarness h{database()};
     struct Bad {
         const char* field;
         std::string value;
@@ -91,11 +94,11 @@ TEST(ServerIdentity, RefusesBadFieldsAndStoresNothing) {
         EXPECT_EQ(r.body.find("token"), std::string::npos);
         EXPECT_FALSE(r.refused.empty());
     }
-    EXPECT_EQ(h.store.playersWithMoreExp(0), 0u) << "a refused identity check made a player";
+    EXPECT_EQ(h.playersWithMoreExp(0), 0u) << "a refused identity check made a player";
 }
 
-TEST(ServerIdentity, UnknownScriptsAndForeignBodiesAreRefused) {
-    ServerHarness h;
+TEST_P(ServerIdentity, UnknownScriptsAndForeignBodiesAreRefused) {
+    ServerHarness h{database()};
     EXPECT_EQ(h.server.handle("dropTables.php", "a=1", "").status, 404);
     EXPECT_EQ(h.server.handle("getCheckSID", "a=1", "").status, 404);
     EXPECT_EQ(h.server.handle("getCheckSID.php", "{}", "application/json").status, 415);
@@ -103,8 +106,8 @@ TEST(ServerIdentity, UnknownScriptsAndForeignBodiesAreRefused) {
               400);
 }
 
-TEST(ServerProfile, DecksAccountCreditsAndNotifySettingsReachTheRestore) {
-    ServerHarness h;
+TEST_P(ServerProfile, DecksAccountCreditsAndNotifySettingsReachTheRestore) {
+    ServerHarness h{database()};
     const std::string sId = h.newPlayer(1500);
     h.call("saveDecks", {{"sId", sId}, {"deck0", "3,7,0,12,Dzik, i Spółka"}, {"deck1", "1,1,1,1,"}, {"deck2", "2,2,2,2,B"}});
     h.call("saveV4VC", {{"sId", sId}, {"amount", "42"}});
@@ -131,21 +134,50 @@ TEST(ServerProfile, DecksAccountCreditsAndNotifySettingsReachTheRestore) {
     EXPECT_FALSE(r.contains("cards0")) << "the device keeps the card lists it has";
 }
 
-TEST(ServerProfile, RestoreAnswersErrorOrNoPlayerAndChangesNothing) {
-    ServerHarness h;
+TEST_P(ServerProfile, RestoreAnswersErrorOrNoPlayerAndChangesNothing) {
+    ServerHarness h{database()};
     const std::string sId = h.newPlayer(10);
     auto restore = [&](const std::string& code) {
         return h.call("restoreData", {{"ewld", h.enc(ServerHarness::progress(0))}, {"sId", code},
                                       {"sIdActive", sId}, {"os", "win"}, {"gcmID", "g"}});
     };
     EXPECT_EQ(restore("ZZZZZZ").value("info", ""), "noplayer");
-    EXPECT_EQ(restore("ab").value("info", ""), "error");
-    EXPECT_EQ(restore("").value("info", ""), "error");
-    EXPECT_EQ(h.store.player(sId)->exp, 10u);
+    // whatever the keyboard can type between the marks gets an answer the player sees
+    for (const std::string& typed : std::vector<std::string>{"ab", "", "\u20ac\u20ac\u20ac\u20ac\u20ac\u20ac",
+                                                             "abc234", "ABC 23", "##ABC2", std::string(300, 'Q')})
+        EXPECT_EQ(restore(typed).value("info", ""), "error") << typed;
+    EXPECT_EQ(h.player(sId)->exp, 10u);
 }
 
-TEST(ServerProfile, RefusesMalformedProfileFields) {
-    ServerHarness h;
+// Restore guesses: 10 failed ones per client address in a minute, then "error" without a look-up
+// (a right code too) until the minute since the first failure is over; a found code costs nothing.
+TEST_P(ServerProfile, FailedRestoresAreLimitedPerClientAddress) {
+    ServerHarness h{database()};
+    const std::string sId = h.newPlayer(10);
+    auto restore = [&](const std::string& code) {
+        return h.call("restoreData", {{"ewld", h.enc(ServerHarness::progress(0))}, {"sId", code},
+                                      {"sIdActive", "clear"}, {"os", "and"}, {"gcmID", ""}})
+            .value("info", "");
+    };
+    h.clientAddress = "198.51.100.7";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(restore(sId), "ok") << "found codes are not counted";
+    const int64_t first = h.now;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(restore("NOONE" + std::to_string(i)), "noplayer") << i;
+        h.now += 1000;
+    }
+    EXPECT_EQ(restore("NOONE0"), "error");
+    EXPECT_EQ(restore(sId), "error") << "no look-up past the limit";
+    h.clientAddress = "2001:db8::2";
+    EXPECT_EQ(restore(sId), "ok") << "another address has its own allowance";
+    h.clientAddress = "198.51.100.7";
+    h.now = first + 60'000;
+    EXPECT_EQ(restore(sId), "ok") << "a minute after the first failure";
+    EXPECT_EQ(restore("NOONE9"), "noplayer");
+}
+
+TEST_P(ServerProfile, RefusesMalformedProfileFields) {
+    ServerHarness h{database()};
     const std::string sId = h.newPlayer();
     struct Bad {
         const char* op;
@@ -168,10 +200,13 @@ TEST(ServerProfile, RefusesMalformedProfileFields) {
         {"getAccountInfo", {{"sId", h.enc("NOBODY")}}, 403},
     };
     for (const auto& c : cases) EXPECT_EQ(h.raw(c.op, c.fields).status, c.status) << c.op;
-    const auto p = h.store.player(sId);
+    const auto p = h.player(sId);
     EXPECT_EQ(p->deck[0], "");
     EXPECT_EQ(p->v4vc, 0u);
     EXPECT_EQ(p->notifyType, 2u);
 }
+
+KV_ON_BOTH_BACKENDS(ServerIdentity);
+KV_ON_BOTH_BACKENDS(ServerProfile);
 
 } // namespace

@@ -11,8 +11,13 @@ using nlohmann::json;
 
 int64_t idOf(const json& j, const char* key = "gameId") { return j.value(key, int64_t{0}); }
 
-TEST(ServerPairing, TwoQuickSearchersGetOneGameAndExactlyOneFirstMove) {
-    ServerHarness h;
+class ServerPairing : public kvtest::BackendTest {};
+class ServerPrivateGame : public kvtest::BackendTest {};
+class ServerMatchFields : public kvtest::BackendTest {};
+class ServerResults : public kvtest::BackendTest {};
+
+TEST_P(ServerPairing, TwoQuickSearchersGetOneGameAndExactlyOneFirstMove) {
+    ServerHarness h{database()};
     const std::string a = h.newPlayer(2500), b = h.newPlayer();
     h.call("saveDecks", {{"sId", a}, {"deck0", "1,2,3,4,Wilki"}, {"deck1", "1,1,1,1,x"}, {"deck2", "1,1,1,1,y"}});
     const json wait = h.poll(a, "search");
@@ -37,8 +42,8 @@ TEST(ServerPairing, TwoQuickSearchersGetOneGameAndExactlyOneFirstMove) {
     EXPECT_TRUE(host.value("myTurn", "") == "true" || guest.value("myTurn", "") == "true");
 }
 
-TEST(ServerPairing, ALostReadyAnswerIsGivenAgain) {
-    ServerHarness h;
+TEST_P(ServerPairing, ALostReadyAnswerIsGivenAgain) {
+    ServerHarness h{database()};
     const std::string a = h.newPlayer(), b = h.newPlayer();
     const int64_t id = idOf(h.poll(a, "search"));
     const json first = h.poll(b, "search");
@@ -54,8 +59,8 @@ TEST(ServerPairing, ALostReadyAnswerIsGivenAgain) {
     EXPECT_EQ(h.poll(a, "hWait", id).value("status", ""), "hReady");
 }
 
-TEST(ServerPairing, TwoWaitingHostsFindEachOther) {
-    ServerHarness h;
+TEST_P(ServerPairing, TwoWaitingHostsFindEachOther) {
+    ServerHarness h{database()};
     const std::string a = h.newPlayer(), b = h.newPlayer();
     const int64_t ga = idOf(h.poll(a, "search", 0, 0, true));
     const int64_t gb = idOf(h.poll(b, "search", 0, 0, true));
@@ -64,11 +69,11 @@ TEST(ServerPairing, TwoWaitingHostsFindEachOther) {
     EXPECT_EQ(joined.value("status", ""), "gReady");
     EXPECT_EQ(idOf(joined), gb);
     EXPECT_EQ(h.poll(b, "hWait", gb).value("status", ""), "hReady");
-    EXPECT_TRUE(h.store.game(ga)->closed);
+    EXPECT_TRUE(h.game(ga)->closed);
 }
 
-TEST(ServerPairing, SilentOrCancelledHostsAreNotJoined) {
-    ServerHarness h;
+TEST_P(ServerPairing, SilentOrCancelledHostsAreNotJoined) {
+    ServerHarness h{database()};
     const std::string a = h.newPlayer(), b = h.newPlayer(), c = h.newPlayer();
     const int64_t stale = idOf(h.poll(a, "search"));
     h.now += 25'000;  // a stopped polling
@@ -82,8 +87,8 @@ TEST(ServerPairing, SilentOrCancelledHostsAreNotJoined) {
     EXPECT_NE(idOf(cWait), idOf(bWait));
 }
 
-TEST(ServerPairing, LeagueSearchersMeetOnlyInTheirLeague) {
-    ServerHarness h;
+TEST_P(ServerPairing, LeagueSearchersMeetOnlyInTheirLeague) {
+    ServerHarness h{database()};
     const std::string a = h.newPlayer(), b = h.newPlayer(), c = h.newPlayer();
     const json wait = h.poll(a, "searchLeague66");
     EXPECT_EQ(wait.value("status", ""), "hWait");
@@ -95,8 +100,8 @@ TEST(ServerPairing, LeagueSearchersMeetOnlyInTheirLeague) {
     EXPECT_EQ(idOf(ready), idOf(wait));
 }
 
-TEST(ServerPrivateGame, HostGetsACodeAndTheGuestWithThatCodeJoins) {
-    ServerHarness h;
+TEST_P(ServerPrivateGame, HostGetsACodeAndTheGuestWithThatCodeJoins) {
+    ServerHarness h{database()};
     const std::string host = h.newPlayer(), guest = h.newPlayer(), stranger = h.newPlayer();
     const json wait = h.poll(host, "searchHost");
     ASSERT_EQ(wait.value("status", ""), "hWait");
@@ -120,15 +125,15 @@ TEST(ServerPrivateGame, HostGetsACodeAndTheGuestWithThatCodeJoins) {
     EXPECT_EQ(h.poll(host, "hWait", idOf(joined), code2).value("status", ""), "hReady");
 }
 
-TEST(ServerPrivateGame, OpenCodesAreNeverHandedOutTwice) {
-    ServerHarness h;
+TEST_P(ServerPrivateGame, OpenCodesAreNeverHandedOutTwice) {
+    ServerHarness h{database()};
     std::set<unsigned> codes;
     for (int i = 0; i < 40; ++i) codes.insert(h.poll(h.newPlayer(), "searchHost").value("privNr", 0u));
     EXPECT_EQ(codes.size(), 40u);
 }
 
-TEST(ServerMatchFields, RefusesBadMatchmakingFields) {
-    ServerHarness h;
+TEST_P(ServerMatchFields, RefusesBadMatchmakingFields) {
+    ServerHarness h{database()};
     const std::string a = h.newPlayer();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"status", "searchLeague50"}, {"status", ""},      {"gameId", "-1"},     {"joinPrivNr", "10000"},
@@ -141,11 +146,11 @@ TEST(ServerMatchFields, RefusesBadMatchmakingFields) {
         EXPECT_EQ(h.raw("createConnection", f).status, 400) << field << "=" << value;
     }
     EXPECT_EQ(h.raw("createConnection", h.search("NOBODY", "search")).status, 403);
-    EXPECT_FALSE(h.store.openGameOf(a)) << "a refused poll opened a search";
+    EXPECT_FALSE(h.openGameOf(a)) << "a refused poll opened a search";
 }
 
-TEST(ServerResults, EndGameRanksByExperienceAndCountsOnce) {
-    ServerHarness h;
+TEST_P(ServerResults, EndGameRanksByExperienceAndCountsOnce) {
+    ServerHarness h{database()};
     const auto d = h.quickDuel();
     const std::string rich = h.newPlayer(100'000);
     (void)rich;
@@ -158,10 +163,10 @@ TEST(ServerResults, EndGameRanksByExperienceAndCountsOnce) {
     EXPECT_EQ(end(d.host, "win", 0, 300).value("place", 0), 2);
     EXPECT_EQ(end(d.host, "win", 0, 300).value("place", 0), 2) << "a resent result gives the same place";
     EXPECT_EQ(end(d.guest, "lose", 0, 50).value("place", 0), 3);
-    const auto host = h.store.player(d.host);
+    const auto host = h.player(d.host);
     EXPECT_EQ(host->win, 1u);
     EXPECT_EQ(host->exp, 300u);
-    EXPECT_EQ(h.store.player(d.guest)->lose, 1u);
+    EXPECT_EQ(h.player(d.guest)->lose, 1u);
 
     const std::string outsider = h.newPlayer();
     Form f{{"ewld", h.enc(ServerHarness::progress(0))}, {"sId", outsider}, {"gameId", std::to_string(d.id)},
@@ -173,7 +178,7 @@ TEST(ServerResults, EndGameRanksByExperienceAndCountsOnce) {
     EXPECT_EQ(h.raw("endGame", f).status, 400);
 }
 
-class ServerRematch : public ::testing::Test {
+class ServerRematch : public kvtest::BackendTest {
 protected:
     json ask(const std::string& sId, int64_t gameId, int64_t rematchId = 0) {
         return h.call("rematchAsk", {{"ewld", h.enc(ServerHarness::progress(0))}, {"sId", sId},
@@ -183,11 +188,11 @@ protected:
         h.call("rematchNo", {{"ewld", h.enc(ServerHarness::progress(0))}, {"sId", sId},
                              {"rematchGameId", std::to_string(rematchId)}});
     }
-    ServerHarness h;
+    ServerHarness h{database()};
     ServerHarness::Duel d = h.quickDuel();
 };
 
-TEST_F(ServerRematch, BothAskingGetTheSameNewGameAndOneFirstMove) {
+TEST_P(ServerRematch, BothAskingGetTheSameNewGameAndOneFirstMove) {
     EXPECT_EQ(ask(d.host, d.id).value("answer", ""), "wait");
     h.now += 2000;
     const json g = ask(d.guest, d.id);
@@ -202,12 +207,12 @@ TEST_F(ServerRematch, BothAskingGetTheSameNewGameAndOneFirstMove) {
     EXPECT_EQ(g.value("status", ""), "gReady");
     EXPECT_NE(o.value("myTurn", ""), g.value("myTurn", ""));
     // the side that began the first game waits in the rematch
-    const auto first = h.store.game(d.id)->firstSid;
+    const auto first = h.game(d.id)->firstSid;
     EXPECT_EQ((first == d.host ? o : g).value("myTurn", ""), "false");
     EXPECT_EQ(h.check(d.host, next).value("info", ""), "ok");
 }
 
-TEST_F(ServerRematch, AStaleAskIsNotAnAnswer) {
+TEST_P(ServerRematch, AStaleAskIsNotAnAnswer) {
     ask(d.host, d.id);
     h.now += 20'000;
     EXPECT_EQ(ask(d.guest, d.id).value("answer", ""), "wait");
@@ -215,25 +220,31 @@ TEST_F(ServerRematch, AStaleAskIsNotAnAnswer) {
     EXPECT_EQ(ask(d.host, d.id).value("answer", ""), "yes");
 }
 
-TEST_F(ServerRematch, ARefusalAnswersNoToTheOther) {
+TEST_P(ServerRematch, ARefusalAnswersNoToTheOther) {
     ask(d.host, d.id);
     refuse(d.guest);
     EXPECT_EQ(ask(d.host, d.id).value("answer", ""), "no");
 }
 
-TEST_F(ServerRematch, RefusingAnAcceptedRematchEndsItForTheOtherSide) {
+TEST_P(ServerRematch, RefusingAnAcceptedRematchEndsItForTheOtherSide) {
     ask(d.host, d.id);
     const int64_t next = idOf(ask(d.guest, d.id), "rematchGameId");
     refuse(d.guest);  // the guest never saw its "yes" and gave up
     EXPECT_EQ(h.check(d.host, next).value("info", ""), "enemyConnectionLost");
 }
 
-TEST_F(ServerRematch, OnlyPlayersOfTheGameMayAsk) {
+TEST_P(ServerRematch, OnlyPlayersOfTheGameMayAsk) {
     const std::string outsider = h.newPlayer();
     EXPECT_EQ(h.raw("rematchAsk", {{"ewld", h.enc(ServerHarness::progress(0))}, {"sId", outsider},
                                    {"gameId", std::to_string(d.id)}, {"rematchGameId", "0"}}).status, 403);
     EXPECT_EQ(h.raw("rematchAsk", {{"ewld", "plain"}, {"sId", d.host}, {"gameId", std::to_string(d.id)},
                                    {"rematchGameId", "0"}}).status, 400);
 }
+
+KV_ON_BOTH_BACKENDS(ServerPairing);
+KV_ON_BOTH_BACKENDS(ServerPrivateGame);
+KV_ON_BOTH_BACKENDS(ServerMatchFields);
+KV_ON_BOTH_BACKENDS(ServerResults);
+KV_ON_BOTH_BACKENDS(ServerRematch);
 
 } // namespace

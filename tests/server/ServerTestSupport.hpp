@@ -2,8 +2,9 @@
 // Shared pieces of the server tests: form bodies, the test cipher and an in-process server on a
 // hand-moved clock.
 #include "GameServer.hpp"
-#include "SqliteStore.hpp"
+#include "GameStore.hpp"
 #include "support/InProcessServer.hpp"
+#include "support/StoreBackends.hpp"
 
 #include "core/CryptoCode.hpp"
 
@@ -28,7 +29,9 @@ inline std::shared_ptr<CryptoCode> testCipher() { return std::make_shared<Crypto
 class ServerHarness {
 public:
     explicit ServerHarness(kvserver::ServerRules rules = defaultRules(), const std::string& db = ":memory:")
-        : store(db), cipher(testCipher()), server(store, cipher, rules, [this] { return now; }) {}
+        : store(kvserver::GameStore::open(db)), cipher(testCipher()), server(*store, cipher, rules, [this] { return now; }) {}
+    explicit ServerHarness(const std::string& db, kvserver::ServerRules rules = defaultRules())
+        : ServerHarness(std::move(rules), db) {}
 
     static kvserver::ServerRules defaultRules() {
         kvserver::ServerRules r;
@@ -39,7 +42,7 @@ public:
 
     kvserver::Reply raw(const std::string& op, Form fields, bool stamp = true) {
         if (stamp && !fields.count("controlNr")) fields["controlNr"] = std::to_string(++controlNr);
-        return server.handle(op + ".php", formEncode(fields), "application/x-www-form-urlencoded");
+        return server.handle(op + ".php", formEncode(fields), "application/x-www-form-urlencoded", clientAddress);
     }
     // A served request: its JSON reply, with the echo checked.
     nlohmann::json call(const std::string& op, Form fields) {
@@ -113,9 +116,24 @@ public:
         return d;
     }
 
+    // what is stored, read in a transaction of its own
+    std::optional<kvserver::PlayerRecord> player(const std::string& sId) {
+        return store->read([&](kvserver::StoreSession& s) { return s.player(sId); });
+    }
+    std::optional<kvserver::GameRecord> game(int64_t id) {
+        return store->read([&](kvserver::StoreSession& s) { return s.game(id); });
+    }
+    std::optional<kvserver::GameRecord> openGameOf(const std::string& sId) {
+        return store->read([&](kvserver::StoreSession& s) { return s.openGameOf(sId); });
+    }
+    uint64_t playersWithMoreExp(uint64_t exp) {
+        return store->read([&](kvserver::StoreSession& s) { return s.playersWithMoreExp(exp); });
+    }
+
     int64_t now = 1'800'000'000'000;
     int64_t controlNr = 1'800'000'000'000;
-    kvserver::SqliteStore store;
+    std::string clientAddress = "192.0.2.10";  // where the requests come from
+    std::unique_ptr<kvserver::GameStore> store;
     std::shared_ptr<CryptoCode> cipher;
     kvserver::GameServer server;
 };

@@ -4,7 +4,9 @@
 #include "support/TestClient.hpp"
 
 #include "battle/McGame.hpp"
+#include "battle/McGameSettings.hpp"
 #include "battle/McMorale.hpp"
+#include "battle/McVoices.hpp"
 #include "core/AppXML.hpp"
 #include "core/CONST.hpp"
 #include "core/Jux.hpp"
@@ -52,6 +54,7 @@ inline Main& addGameServices(TestClient& c, unsigned lng, uint64_t seed) {
     m.jux = std::make_shared<Jux>(c.clock, seed);
     m.constants = std::make_shared<CONST>(&c.config, *m.jux);
     m.appXML = std::make_shared<AppXML>(m);
+    m.megaphoneTexts = std::make_shared<MegaphoneTexts>(m.env.files);
     c.advance(0.01);
     if (m.device) m.device->games.setSignedIn(true);  // a player the phone remembers
     m.gs = std::make_shared<MobileGameServices>(m);
@@ -71,6 +74,14 @@ inline McGame& addBattleScreen(Main& m) {
     m.game_mc = std::make_shared<McGame>(m);
     m.addChild(m.game_mc);
     return *m.game_mc;
+}
+
+// The voice picker and the in-battle settings overlay, built and stacked as the start-up does.
+inline void addBattleOverlays(Main& m) {
+    m.gameSettings_mc = std::make_shared<McGameSettings>(m);
+    m.addChild(m.gameSettings_mc);
+    m.voices_mc = std::make_shared<McVoices>(m);
+    m.addChild(m.voices_mc);
 }
 
 // The battle screen shown with both morale counters at a start value.

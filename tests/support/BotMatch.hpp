@@ -18,6 +18,8 @@ struct MatchResult {
     double seconds = 0;     // virtual time played
 };
 
+constexpr double kResultWait = 10, kNoticeLook = 0.5;  // seconds
+
 // Plays until the battle ends on both sides or the virtual time runs out. `stop`, when given, ends
 // the match early at a quiet point where it holds (the caller goes on from there).
 inline MatchResult playMatch(DuelTable& d, DuelBot& bot, double maxSeconds,
@@ -44,7 +46,12 @@ inline MatchResult playMatch(DuelTable& d, DuelBot& bot, double maxSeconds,
     if (m.over) {
         Main& a = DuelTable::mainOf(d.sideA());
         Main& b = DuelTable::mainOf(d.sideB());
-        d.waitFor([&a, &b] { return !a.gr_mc->gameResult.empty() && !b.gr_mc->gameResult.empty(); }, 10);
+        auto resultsIn = [&a, &b] { return !a.gr_mc->gameResult.empty() && !b.gr_mc->gameResult.empty(); };
+        // a battle ended by a notice brings its result once the player has taken the notice
+        for (double waited = 0; waited < kResultWait && !resultsIn(); waited += kNoticeLook) {
+            bot.finishNotices();
+            d.waitFor(resultsIn, kNoticeLook);
+        }
         m.resultA = a.gr_mc->gameResult;
         m.resultB = b.gr_mc->gameResult;
     }

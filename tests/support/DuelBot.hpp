@@ -2,10 +2,19 @@
 // A player that plays the side on turn only through the production input: the pointer is pressed
 // on one of its pieces or hand cards, swept over the sixteen fields, and released over one of the
 // fields the target rules lit (or off the board, or on the trash can). It chooses with a random
-// source of its own, never the game's.
+// source of its own, never the game's. In a match that seeks the rarer forms (the duel table's
+// `seeking`) it also sends megaphone messages and gives up, through the same pointer; and it takes
+// every notice that ends a battle, as a player does.
 #include "support/DuelTable.hpp"
 
 #include "battle/McBtnFinish.hpp"
+#include "battle/McBtnSettings.hpp"
+#include "battle/McGameSettings.hpp"
+#include "battle/McVoice.hpp"
+#include "battle/McVoiceCloud.hpp"
+#include "battle/McVoices.hpp"
+#include "core/McInfo.hpp"
+#include "home/McSettings.hpp"
 #include "pieces/McAlpha.hpp"
 #include "pieces/McCard.hpp"
 #include "pieces/McField.hpp"
@@ -13,17 +22,20 @@
 #include "runtime/Stage.hpp"
 
 #include <algorithm>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace kvtest {
 
 class DuelBot {
 public:
-    DuelBot(DuelTable& d, uint64_t seed) : duel_(d), rng_(seed) {}
+    DuelBot(DuelTable& d, uint64_t seed)
+        : duel_(d), rng_(seed), seekRng_(seed ^ kSeekSalt), giveUpTurn_(kGiveUpFrom + seekRng_() % kGiveUpSpread) {}
 
     struct Stats {
-        unsigned actions = 0, turnsEnded = 0, cancelled = 0, trashed = 0;
+        unsigned actions = 0, turnsEnded = 0, cancelled = 0, trashed = 0, messages = 0, gaveUp = 0;
     } stats;
 
     // At a quiet point of the side on turn: one action, or the end of its turn. Answers false when
@@ -35,6 +47,7 @@ public:
             lastSide_ = side;
             actionsLeft_ = 1 + static_cast<unsigned>(rng_() % 6);
         }
+        if (seekAtTurnStart(*side)) return true;
         if (actionsLeft_ > 0 && playOne(*side)) {
             --actionsLeft_;
             ++stats.actions;
@@ -42,6 +55,15 @@ public:
         }
         endTurn(*side);
         return true;
+    }
+
+    // Presses the button of every open dialog that ends a battle (on either side), as its player
+    // would: only then does that side's result come.
+    void finishNotices() {
+        for (TestClient* c : {&duel_.sideA(), &duel_.sideB()}) {
+            McInfo* info = DuelTable::mainOf(*c).info_mc.get();
+            if (info && info->isOpen() && info->mcBtn1->visible()) c->press(*info->mcBtn1);
+        }
     }
 
 private:
@@ -138,8 +160,63 @@ private:
         lastSide_ = nullptr;
     }
 
+    // --- the rarer forms, in a seeking match only (a source of their own: the ordinary choices
+    // stay those of every other match)
+
+    // At the first step of each turn of a side: giving up in its turn of the mark, else a megaphone
+    // message every other turn or so. Answers whether it did either.
+    bool seekAtTurnStart(TestClient& c) {
+        const Seeking& s = duel_.seeking;
+        if (!s.megaphone && !s.giveUp) return false;
+        const std::vector<std::string> sent = DuelTable::gcOf(c).sentTexts();
+        auto isTurnEnd = [](const std::string& t) { return t.starts_with("endTurn"); };
+        const unsigned turn = 1 + static_cast<unsigned>(std::count_if(sent.begin(), sent.end(), isTurnEnd));
+        if (turnSeen_[&c] == turn) return false;
+        turnSeen_[&c] = turn;
+        if (s.giveUp && turn == giveUpTurn_ && giveUp(c)) return true;
+        return s.megaphone && seekRng_() % 2 == 0 && speak(c);
+    }
+
+    // The megaphone, then a message of either page of the picker.
+    bool speak(TestClient& c) {
+        McGame& g = game(c);
+        McVoices* picker = DuelTable::mainOf(c).voices_mc.get();
+        if (!picker || !g.voice_mc->visible() || g.voice_mc->isDisable) return false;
+        c.press(*g.voice_mc->mcMegafon);
+        if (!picker->visible()) return false;
+        if (seekRng_() % 2 == 0) c.press(*picker->mcSwitch);
+        std::vector<McVoiceCloud*> shown;
+        for (const auto& cloud : picker->clouds)
+            if (cloud->visible()) shown.push_back(cloud.get());
+        if (shown.empty()) return false;
+        c.press(*shown[seekRng_() % shown.size()]);
+        ++stats.messages;
+        return true;
+    }
+
+    // The settings button, the give-up button, then yes.
+    bool giveUp(TestClient& c) {
+        McGameSettings* overlay = DuelTable::mainOf(c).gameSettings_mc.get();
+        if (!overlay || !game(c).settings_mc->visible()) return false;
+        c.press(*game(c).settings_mc);
+        McSettings& panel = *overlay->settings_mc;
+        if (!duel_.waitFor([&panel] { return panel.visible() && panel.mcGiveUp->visible(); }, kPanelWait)) return false;
+        c.press(*panel.mcGiveUp);
+        if (!duel_.waitFor([&panel] { return panel.mcYes->visible(); }, kPanelWait)) return false;
+        c.press(*panel.mcYes);
+        ++stats.gaveUp;
+        return true;
+    }
+
+    static constexpr uint64_t kSeekSalt = 0x5eec;
+    static constexpr unsigned kGiveUpFrom = 4, kGiveUpSpread = 12;  // the turn of a side that gives up
+    static constexpr double kPanelWait = 3;
+
     DuelTable& duel_;
     std::mt19937_64 rng_;
+    std::mt19937_64 seekRng_;
+    unsigned giveUpTurn_;
+    std::map<const TestClient*, unsigned> turnSeen_;  // the last turn of each side seen (seeking matches)
     TestClient* lastSide_ = nullptr;
     unsigned actionsLeft_ = 0;
 };

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -30,6 +31,19 @@
 #include <vector>
 
 namespace kvtest {
+
+// What the bot seeks beyond its ordinary play, in a share of the matches (one seed in kShare):
+// decks rich in e9 (chains of blasts, piles that run out of people), megaphone messages and, in a
+// third of those, giving up. Every other seed plays as it always did.
+struct Seeking {
+    bool e9Decks = false, megaphone = false, giveUp = false;
+
+    static constexpr uint64_t kShare = 10, kShareAt = 7;
+    static Seeking forSeed(uint64_t seed) {
+        if (seed % kShare != kShareAt) return {};
+        return {.e9Decks = true, .megaphone = true, .giveUp = (seed / kShare) % 3 == 0};
+    }
+};
 
 // Counts the numbers a client draws from its game's random source, and those it drew while it was
 // not on turn (a replaying side decides nothing).
@@ -210,21 +224,37 @@ public:
     }
 
     // A player who has every card, with three decks drawn from the whole catalogue (characters,
-    // weapons and special cards); `seed` moves on by one per deck.
-    static void giveBattleDecks(Main& m, uint64_t& seed) {
+    // weapons and special cards); `seed` moves on by one per deck. A deck rich in e9 is the
+    // smallest a player may take, its only characters e9s among cards that put nobody on the
+    // board: the blasts set each other off, and the pile can run out of people.
+    static void giveBattleDecks(Main& m, uint64_t& seed, bool richInE9 = false) {
         m.so->setExp(kAllUnlocked);
-        std::vector<std::string> ids;
-        for (const auto& c : m.appXML->cards()) ids.push_back(c.sId);
+        std::vector<std::string> ids, nobody;
+        for (const auto& c : m.appXML->cards()) {
+            ids.push_back(c.sId);
+            const unsigned kind = AppXML::category(c.sId);
+            // no characters, none of the cards that count as people, none a deck holds once only
+            // (the copies would be dropped and the deck fall short)
+            if ((kind < 1 || kind > 5) && !isOneOf(c.sId, {"z2", "z7", "z9", "z11", "z14", "z16", "z17"}))
+                nobody.push_back(c.sId);
+        }
         for (unsigned n = 0; n < 3; ++n) {
             std::mt19937_64 rng(++seed);
             std::vector<std::string> deck;
-            while (deck.size() < kDeckSize) deck.push_back(ids[rng() % ids.size()]);
+            if (richInE9) {
+                deck.assign(kRichE9, "e9");
+                while (deck.size() < kRichDeckSize) deck.push_back(nobody[rng() % nobody.size()]);
+                std::shuffle(deck.begin(), deck.end(), rng);
+            } else {
+                while (deck.size() < kDeckSize) deck.push_back(ids[rng() % ids.size()]);
+            }
             m.so->setCards(n, SetupRules::join(deck, ','));
         }
     }
 
     static constexpr double kQuietFor = 3.0;
     std::function<void()> onQuiet;  // called at every quiet point of a match (a bench draws there)
+    Seeking seeking;                // what the bot seeks in this match
     DrawCounter drawsA, drawsB;
 
 private:
@@ -243,8 +273,13 @@ private:
         });
     }
 
+    static bool isOneOf(const std::string& id, std::initializer_list<const char*> ids) {
+        return std::any_of(ids.begin(), ids.end(), [&id](const char* x) { return id == x; });
+    }
+
     static constexpr unsigned kAllUnlocked = 200000;  // experience of a player who has every card
     static constexpr size_t kDeckSize = 40;
+    static constexpr size_t kRichDeckSize = 30, kRichE9 = 8;
 
     rt::VirtualClock& clock_;
     double stillSince_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // One whole client on a virtual clock, headless: a stage, test loaders, a recording sound backend,
 // the shipped settings and a fresh data folder of its own. Two clients may share one clock.
+#include "battle/MegaphoneTexts.hpp"
 #include "core/CryptoCode.hpp"
 #include "core/Main.hpp"
 #include "core/SO.hpp"
@@ -45,6 +46,8 @@ struct ClientSetup {
     bool answerBootstrap = true;
     // a real HTTP client instead of the stand-in (the test pumps it)
     rt::HttpClient* http = nullptr;
+    // a real sound backend instead of the recording stand-in
+    rt::SoundBackend* sound = nullptr;
 };
 
 class TestClient {
@@ -67,6 +70,9 @@ public:
             files.provideText("cards.xml", setup_.cardsXml ? *setup_.cardsXml : shippedCardsXml());
             if (setup_.cardsWithheld) files.withhold("cards.xml");
         }
+        // the megaphone's words, as the build packages them (a build without its assets has none)
+        if (std::string words = readText(std::string(KV_ASSET_DIR) + "/" + MegaphoneTexts::kFile); !words.empty())
+            files.provideText(MegaphoneTexts::kFile, words);
         if (setup_.answerBootstrap) answerBootstrapOnly();
         if (setup_.dataDir.empty()) {
             dataDir = (std::filesystem::temp_directory_path() /
@@ -98,7 +104,7 @@ public:
         e.files = &files;
         e.pictures = setup_.manualPictures ? static_cast<rt::PictureLoader*>(&testPictures)
                                            : static_cast<rt::PictureLoader*>(&filePictures);
-        e.sound = &sound;
+        e.sound = setup_.sound ? setup_.sound : static_cast<rt::SoundBackend*>(&sound);
         e.http = setup_.http ? setup_.http : static_cast<rt::HttpClient*>(&http);
         e.config = &config;
         e.platformText = setup_.platform;

@@ -9,13 +9,31 @@
 
 #include <pango/pangocairo.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
 namespace fs = std::filesystem;
+
+// The words of the megaphone's clouds, by message number: {"7": ["Polish", "English"], ...}. The
+// game reads them at run time; the recordings speak the same words.
+bool Generator::writeMegaphoneTexts(const Manifest& manifest, const fs::path& file, std::string& error) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const MegaphoneMessage& m : manifest.megaphone) out[std::to_string(m.number)] = {m.shown(0), m.shown(1)};
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f << out.dump(1) << "\n";
+    f.close();
+    if (!f) {
+        error = "cannot be written";
+        return false;
+    }
+    return true;
+}
 
 int Generator::run() {
     const auto started = std::chrono::steady_clock::now();
@@ -67,6 +85,8 @@ int Generator::run() {
     std::error_code ec;
     fs::copy_file(o_.cards, o_.out / "cards.xml", fs::copy_options::overwrite_existing, ec);
     if (ec) failures.push_back("cards.xml: " + ec.message());
+    if (std::string error; !writeMegaphoneTexts(manifest, o_.out / "megaphone.json", error))
+        failures.push_back("megaphone.json: " + error);
     fs::remove_all(o_.out / ".work", ec);
 
     std::uintmax_t bytes = 0;

@@ -74,8 +74,12 @@ bool Manifest::load(const std::filesystem::path& file) {
         for (auto& [key, v] : j.at("megaphone").items()) {
             MegaphoneMessage m;
             m.number = std::stoi(key);
-            if (v.is_object() && v.contains("effect")) m.effect = v["effect"].get<std::string>();
-            else m.text = pair(v);
+            if (v.is_object() && v.contains("effect")) {
+                m.effect = v["effect"].get<std::string>();
+                if (v.contains("label")) m.label = pair(v["label"]);
+            } else {
+                m.text = pair(v);
+            }
             megaphone.push_back(m);
         }
         for (auto& [key, v] : tutorialCardTable.items()) tutorialCards[key] = v.get<std::string>();

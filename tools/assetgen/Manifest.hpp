@@ -27,6 +27,9 @@ struct MegaphoneMessage {
     int number = 0;
     std::array<std::string, 2> text;  // spoken words per language (empty for an effect)
     std::string effect;               // a synthesized sound instead of words
+    std::array<std::string, 2> label; // what the cloud of an effect shows, per language
+    // The words the message's cloud shows in a language (0 Polish, 1 English).
+    const std::string& shown(int lang) const { return effect.empty() ? text[lang] : label[lang]; }
 };
 
 // The committed description of every generated asset that is not derived from cards.xml:

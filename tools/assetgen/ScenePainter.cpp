@@ -5,8 +5,11 @@
 #include "GlyphPainter.hpp"
 #include "Rng.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -693,34 +696,89 @@ std::unique_ptr<Canvas> ScenePainter::girls(int lang) const {
     return c;
 }
 
-std::unique_ptr<Canvas> ScenePainter::crowd(int width, int height, int depth, bool ownSide) const {
-    auto c = std::make_unique<Canvas>(width, height);
-    cairo_t* cr = c->cr();
-    FigurePainter fp(*c);
-    Rng rng(ownSide ? "own crowd" : "rival crowd", static_cast<std::uint64_t>(depth));
-    const Colour crew = ownSide ? kOwn : kFoe;
-    const Colour second = ownSide ? Colour::hex(0xFFFFFF) : Colour::hex(0x1B1B1F);
-    // Two or three fans, the nearest drawn last; they face the middle of the screen.
-    const int count = depth == 1 ? 2 : 3;
-    const double figH = height * (depth == 1 ? 1.05 : depth == 2 ? 0.92 : 0.8);
-    for (int i = 0; i < count; ++i) {
-        double t = count == 1 ? 0.5 : static_cast<double>(i) / (count - 1);
-        double x = width * (0.28 + 0.44 * t) + rng.range(-10, 10);
-        double foot = height + figH * 0.12 - (count - 1 - i) * 18.0;
-        FigureLook::Kind kind = rng.chance(0.3) ? FigureLook::Kind::Woman : FigureLook::Kind::Man;
-        Colour shirt = rng.chance(0.5) ? crew : crew.mix(second, 0.15).darker(0.1);
-        FigureLook l = FigureLook::random(kind, rng, shirt, crew);
-        l.shirt = shirt;
-        l.scarfA = crew;
-        l.scarfB = second;
-        l.angry = !ownSide;
-        l.lookX = ownSide ? 0.7 : -0.7;
-        const Pose poses[] = {Pose::Cheer, Pose::Fist, Pose::Point, Pose::Wave};
-        Pose pose = poses[rng.between(0, 3)];
-        fp.full(l, pose, x, foot, figH * (0.9 + 0.1 * t), !ownSide);
+namespace {
+
+struct Ink {
+    int left, top, right;  // the painted columns and the first painted row; right < left: nothing
+};
+
+// Where a canvas holds paint: its outermost painted columns and its topmost painted row.
+Ink inkOf(const Canvas& c) {
+    cairo_surface_flush(c.surface());
+    const unsigned char* d = cairo_image_surface_get_data(c.surface());
+    const int stride = cairo_image_surface_get_stride(c.surface());
+    Ink ink{c.width(), c.height(), -1};
+    for (int y = 0; y < c.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(d + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < c.width(); ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+        }
     }
+    return ink;
+}
+
+}  // namespace
+
+std::unique_ptr<Canvas> ScenePainter::crowd(int width, int height, int depth, bool ownSide) const {
+    // Two or three fans, the nearest drawn last; they face the middle of the screen. The painter's
+    // space is the picture's, mapped by `scale` about a point at the fans' shoulders (so that their
+    // heads keep their height on the screen) and then moved by `shiftX`.
+    const double anchorX = width / 2.0, anchorY = height * 0.35;
+    auto paint = [&](Canvas& into, double offX, double offY, double scale, double shiftX) {
+        cairo_t* cr = into.cr();
+        cairo_save(cr);
+        cairo_translate(cr, offX + anchorX + shiftX, offY + anchorY);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -anchorX, -anchorY);
+        FigurePainter fp(into);
+        Rng rng(ownSide ? "own crowd" : "rival crowd", static_cast<std::uint64_t>(depth));
+        const Colour crew = ownSide ? kOwn : kFoe;
+        const Colour second = ownSide ? Colour::hex(0xFFFFFF) : Colour::hex(0x1B1B1F);
+        const int count = depth == 1 ? 2 : 3;
+        const double figH = height * (depth == 1 ? 1.05 : depth == 2 ? 0.92 : 0.8);
+        for (int i = 0; i < count; ++i) {
+            double t = count == 1 ? 0.5 : static_cast<double>(i) / (count - 1);
+            double x = width * (0.28 + 0.44 * t) + rng.range(-10, 10);
+            double foot = height + figH * 0.12 - (count - 1 - i) * 18.0;
+            FigureLook::Kind kind = rng.chance(0.3) ? FigureLook::Kind::Woman : FigureLook::Kind::Man;
+            Colour shirt = rng.chance(0.5) ? crew : crew.mix(second, 0.15).darker(0.1);
+            FigureLook l = FigureLook::random(kind, rng, shirt, crew);
+            l.shirt = shirt;
+            l.scarfA = crew;
+            l.scarfB = second;
+            l.angry = !ownSide;
+            l.lookX = ownSide ? 0.7 : -0.7;
+            const Pose poses[] = {Pose::Cheer, Pose::Fist, Pose::Point, Pose::Wave};
+            Pose pose = poses[rng.between(0, 3)];
+            fp.full(l, pose, x, foot, figH * (0.9 + 0.1 * t), !ownSide);
+        }
+        cairo_restore(cr);
+    };
+    // The picture's top and sides show on the screen (only its bottom lies below it): raised arms
+    // and scarves that reach past them would end in straight cuts. A first drawing on a wider
+    // canvas finds how far the fans reach; they are then drawn small enough to fit, with a margin.
+    constexpr int kMargin = 4;
+    const int pad = width;
+    Canvas probe(width + 2 * pad, height + pad);
+    paint(probe, pad, pad, 1.0, 0.0);
+    const Ink ink = inkOf(probe);
+    double scale = 1.0, shiftX = 0.0;
+    if (ink.right >= ink.left) {
+        // the ink's reach from the anchor
+        const double left = ink.left - pad - anchorX, right = ink.right + 1 - pad - anchorX;
+        const double top = ink.top - pad - anchorY;
+        scale = std::min(1.0, (width - 2.0 * kMargin) / (right - left));
+        if (top < 0) scale = std::min(scale, (anchorY - kMargin) / -top);
+        shiftX = -(left + right) / 2 * scale;
+    }
+    auto c = std::make_unique<Canvas>(width, height);
+    paint(*c, 0, 0, scale, shiftX);
     if (depth > 1) {
         // Farther rows sit in the evening haze.
+        cairo_t* cr = c->cr();
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
         c->colour(Colour::hex(0x2A1F3D), depth == 2 ? 0.28 : 0.5);

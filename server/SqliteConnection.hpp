@@ -1,0 +1,41 @@
+#pragma once
+// One SQLite connection: prepared statements cached per statement, parameters bound by position.
+// Used by one thread at a time.
+#include "SqlConnection.hpp"
+
+#include <map>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kvserver {
+
+class SqliteConnection final : public SqlConnection {
+public:
+    // Throws StoreError when the file cannot be opened.
+    SqliteConnection(const std::string& path, bool create, int busyTimeoutMs);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    void begin(Access access) override;
+    void commit() override;
+    void rollback() noexcept override;
+    void run(const SqlStatement& st, std::initializer_list<SqlParam> params, const RowReader& row = {}) override;
+
+    // Runs statements given as text, without parameters (settings, schema).
+    void exec(const std::string& sql);
+    // The first column of the first row of a query without parameters.
+    int64_t queryInt(const std::string& sql);
+    sqlite3* handle() const { return db_; }
+    bool usable() const { return db_ != nullptr; }
+
+private:
+    [[noreturn]] void fail(const char* what) const;
+
+    sqlite3* db_ = nullptr;
+    std::map<const SqlStatement*, sqlite3_stmt*> cache_;
+};
+
+} // namespace kvserver
