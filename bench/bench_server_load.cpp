@@ -4,16 +4,30 @@
 // 2.5 s and the turn passes every 20 s. Every request is sent when it is due, whether or not the
 // earlier ones were answered; its time is counted from when it was due, so a server (or a load
 // generator) that falls behind shows in the figures. Replies later than 1 s are counted as late;
-// requests not answered 10 s after the run as missing.
-//   ./build-release/bench_server_load [--duels 1000] [--seconds 30] [--server-cpus 0-3]
-//       [--load-cpus 4-7] [--load-threads 4] [--db FILE] [--threads N] [--io-threads N]
-//       [--idle N] [--trickling N] [--close] [--no-bare] [--no-game]
+// requests not answered 10 s after the run as missing. The load runs --warmup seconds before the
+// measured ones (its connections opened, over TLS their handshakes done), left out of the figures.
+//   ./build-release/bench_server_load [--duels 1000] [--seconds 30] [--warmup 5] [--servers 1] [--server-cpus 0-3]
+//       [--load-cpus 4-7] [--load-threads 4] [--db FILE|postgresql://...] [--postgres] [--pg-cpus 8-9]
+//       [--threads N] [--io-threads N] [--idle N] [--trickling N] [--close] [--no-bare] [--no-game]
+//       [--tls] [--connect-seconds 5]
+// --servers N runs N processes of each server (the game's on one database), client i talking to
+// process i mod N; --server-cpus pins them, one list per process ("0-1/2-3"; one list pins all).
+// --postgres gives the game server a fresh database on a throwaway PostgreSQL cluster, pinned to
+// --pg-cpus.
 // --idle and --trickling hold that many extra connections open through the run: idle ones, and
-// ones that send a header line every 2 s. --close sends every request on a new connection.
+// ones that send a header line every 2 s (plain TCP, also against an HTTPS server). --close sends
+// every request on a new connection. --tls runs each server a second time over HTTPS, with a
+// certificate of a throwaway authority that the load checks. After its run the bare front takes
+// new connections as fast as it completes them for --connect-seconds (over TLS a full handshake
+// each), one request on each.
+#include "CpuList.hpp"
 #include "Percentile.hpp"
 #include "support/InProcessServer.hpp"
+#include "support/PgCluster.hpp"
 #include "support/ServerProcess.hpp"
+#include "support/TestAuthority.hpp"
 
+#include "GameStore.hpp"
 #include "core/CryptoCode.hpp"
 #include "http/OpenFileLimit.hpp"
 #include "runtime/Config.hpp"
@@ -21,6 +35,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <nlohmann/json.hpp>
 
 #include <netinet/in.h>
@@ -70,17 +85,27 @@ double cpuSeconds(pid_t pid) {
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// "0-3,6" -> {0, 1, 2, 3, 6}
-std::vector<int> cpuList(const std::string& text) {
-    std::vector<int> out;
-    std::istringstream parts(text);
-    for (std::string part; std::getline(parts, part, ',');) {
-        const size_t dash = part.find('-');
-        const int lo = std::atoi(part.c_str());
-        const int hi = dash == std::string::npos ? lo : std::atoi(part.c_str() + dash + 1);
-        for (int c = lo; c <= hi && c < CPU_SETSIZE; ++c) out.push_back(c);
+// Pins a running process and its children (all their threads), as `taskset -a` does for one.
+void pinProcessTree(pid_t root, const std::vector<int>& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cpus) CPU_SET(c, &set);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const pid_t pid = std::atoi(e.path().filename().c_str());
+        if (pid <= 0) continue;
+        std::ifstream in(e.path() / "stat");
+        std::string s((std::istreambuf_iterator<char>(in)), {});
+        const size_t close = s.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(s.substr(close + 2));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (pid != root && parent != root) continue;
+        for (const auto& task : std::filesystem::directory_iterator(e.path() / "task", ec))
+            ::sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof set, &set);
     }
-    return out;
 }
 
 std::vector<int> allowedCpus() {
@@ -106,47 +131,74 @@ struct Outcome {
 };
 using Done = std::function<void(const Outcome&)>;
 
-// The event-driven HTTP client of one load thread: keeps a pool of connections to the server
-// (kept alive unless `closeEach`), opens more as requests are due while others are under way, and
-// queues a request only when the pool is at its bound.
+// The event-driven HTTP client of one load thread: keeps a pool of connections to each server
+// process (kept alive unless `closeEach`), opens more as requests are due while others are under
+// way, and queues a request only when the pools are at their bound. With `tls` every connection is
+// HTTPS (the certificate and the address checked), a new one costing a full handshake.
 class LoadClient {
 public:
-    LoadClient(int port, bool closeEach, unsigned sourceSeed)
-        : server_(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)), closeEach_(closeEach),
-          source_(sourceSeed) {}
+    LoadClient(const std::vector<int>& ports, bool closeEach, unsigned sourceSeed, net::ssl::context* tls = nullptr)
+        : closeEach_(closeEach), source_(sourceSeed), tls_(tls), idle_(ports.size()) {
+        for (int port : ports)
+            servers_.emplace_back(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
+    }
 
     net::io_context io;
+    std::atomic<size_t> connections{0};  // opened so far (with TLS: handshakes completed)
 
-    void send(std::string target, std::string body, Done done) {
-        start(Job{std::move(target), std::move(body), std::move(done), false});
+    // A request to server process `server` (an index into the ports given).
+    void send(size_t server, std::string target, std::string body, Done done) {
+        start(Job{server, std::move(target), std::move(body), std::move(done), false});
     }
 
 private:
     struct Job {
+        size_t server;
         std::string target, body;
         Done done;
         bool retried;
     };
-    class Conn : public std::enable_shared_from_this<Conn> {
+    class Conn {
     public:
-        Conn(LoadClient& owner) : owner_(owner), stream_(owner.io) {}
-        void connectThen(Job job) {
+        explicit Conn(size_t server) : server(server) {}
+        virtual ~Conn() = default;
+        virtual void connectThen(Job job) = 0;
+        virtual void run(Job job) = 0;
+        virtual void close() = 0;
+        const size_t server;
+    };
+    template <class Stream>
+    class ConnOn : public Conn, public std::enable_shared_from_this<ConnOn<Stream>> {
+    public:
+        static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+        ConnOn(LoadClient& owner, size_t server) : Conn(server), owner_(owner), stream_(make(owner)) {}
+        void connectThen(Job job) override {
             // spread the connections over several loopback source addresses, so that ports last
             beast::error_code ec;
-            auto& sock = stream_.socket();
+            auto& sock = lowest().socket();
             sock.open(tcp::v4(), ec);
             int yes = 1;
             ::setsockopt(sock.native_handle(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &yes, sizeof yes);
             const unsigned src = 2 + (owner_.source_++ % 8);
             sock.bind(tcp::endpoint(net::ip::make_address_v4("127.0.0." + std::to_string(src)), 0), ec);
-            stream_.expires_after(kRequestTimeout);
-            stream_.async_connect(owner_.server_, [self = shared_from_this(), job = std::move(job)](beast::error_code e) mutable {
+            lowest().expires_after(kRequestTimeout);
+            lowest().async_connect(owner_.servers_[this->server], [self = this->shared_from_this(), job = std::move(job)](beast::error_code e) mutable {
                 if (e) return self->owner_.failed(self, std::move(job), false, "connect: " + e.message());
-                self->stream_.socket().set_option(tcp::no_delay(true), e);
-                self->run(std::move(job));
+                self->lowest().socket().set_option(tcp::no_delay(true), e);
+                if constexpr (kTls) {
+                    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(self->stream_.native_handle()), "127.0.0.1");
+                    self->stream_.async_handshake(net::ssl::stream_base::client, [self, job = std::move(job)](beast::error_code h) mutable {
+                        if (h) return self->owner_.failed(self, std::move(job), false, "handshake: " + h.message());
+                        ++self->owner_.connections;
+                        self->run(std::move(job));
+                    });
+                } else {
+                    ++self->owner_.connections;
+                    self->run(std::move(job));
+                }
             });
         }
-        void run(Job job) {
+        void run(Job job) override {
             job_ = std::move(job);
             req_ = {http::verb::post, job_.target, 11};
             req_.set(http::field::host, "127.0.0.1");
@@ -155,12 +207,12 @@ private:
             req_.keep_alive(!owner_.closeEach_);
             req_.prepare_payload();
             res_ = {};
-            stream_.expires_after(kRequestTimeout);
-            http::async_write(stream_, req_, [self = shared_from_this()](beast::error_code ec, size_t) {
+            lowest().expires_after(kRequestTimeout);
+            http::async_write(stream_, req_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
                 if (ec) return self->owner_.failed(self, std::move(self->job_), self->served_ > 0, "write: " + ec.message());
                 http::async_read(self->stream_, self->buffer_, self->res_, [self](beast::error_code e, size_t) {
                     if (e) return self->owner_.failed(self, std::move(self->job_), self->served_ > 0, "read: " + e.message());
-                    self->stream_.expires_never();
+                    self->lowest().expires_never();
                     ++self->served_;
                     const unsigned status = self->res_.result_int();
                     Outcome o{status == 200, std::move(self->res_.body()), status == 200 ? "" : "HTTP " + std::to_string(status)};
@@ -170,30 +222,52 @@ private:
                 });
             });
         }
-        void close() {
+        void close() override {
             beast::error_code ignored;
-            stream_.socket().close(ignored);
+            lowest().socket().close(ignored);
         }
 
     private:
+        static Stream make(LoadClient& owner) {
+            if constexpr (kTls) return Stream(owner.io, *owner.tls_);
+            else return Stream(owner.io);
+        }
+        beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+
         LoadClient& owner_;
-        beast::tcp_stream stream_;
+        Stream stream_;
         beast::flat_buffer buffer_;
         http::request<http::string_body> req_;
         http::response<http::string_body> res_;
         Job job_;
         unsigned served_ = 0;
     };
+    std::shared_ptr<Conn> newConnection(size_t server) {
+        if (tls_) return std::make_shared<ConnOn<beast::ssl_stream<beast::tcp_stream>>>(*this, server);
+        return std::make_shared<ConnOn<beast::tcp_stream>>(*this, server);
+    }
 
     void start(Job job) {
-        if (!idle_.empty() && !job.retried) {
-            auto c = idle_.back();
-            idle_.pop_back();
+        auto& idle = idle_[job.server];
+        if (!idle.empty() && !job.retried) {
+            auto c = idle.back();
+            idle.pop_back();
             return c->run(std::move(job));
+        }
+        if (open_ >= kMaxConnectionsPerThread) {
+            // at the bound, an idle connection to another process makes room
+            for (auto& other : idle_)
+                if (!other.empty()) {
+                    other.back()->close();
+                    other.pop_back();
+                    --open_;
+                    break;
+                }
         }
         if (open_ < kMaxConnectionsPerThread) {
             ++open_;
-            return std::make_shared<Conn>(*this)->connectThen(std::move(job));
+            const size_t server = job.server;
+            return newConnection(server)->connectThen(std::move(job));
         }
         waiting_.push_back(std::move(job));
     }
@@ -202,7 +276,7 @@ private:
             c->close();
             --open_;
         } else {
-            idle_.push_back(c);
+            idle_[c->server].push_back(c);
         }
         if (!waiting_.empty()) {
             Job next = std::move(waiting_.front());
@@ -228,24 +302,29 @@ private:
         done(Outcome{false, {}, why});
     }
 
-    tcp::endpoint server_;
+    std::vector<tcp::endpoint> servers_;
     bool closeEach_;
     unsigned source_;
+    net::ssl::context* tls_;
     size_t open_ = 0;
-    std::vector<std::shared_ptr<Conn>> idle_;
+    std::vector<std::vector<std::shared_ptr<Conn>>> idle_;  // by server process
     std::deque<Job> waiting_;
 };
 
+struct Request {
+    size_t server;  // the process it goes to
+    std::string target, body;
+};
+
 // Runs `count` requests on `client`, at most `window` at a time, and returns when all are answered.
-void runBatch(LoadClient& client, size_t count, size_t window,
-              const std::function<std::pair<std::string, std::string>(size_t)>& make,
+void runBatch(LoadClient& client, size_t count, size_t window, const std::function<Request(size_t)>& make,
               const std::function<void(size_t, const Outcome&)>& done) {
     size_t next = 0;
     std::function<void()> launch = [&] {
         if (next >= count) return;
         const size_t i = next++;
-        auto [target, body] = make(i);
-        client.send(std::move(target), std::move(body), [&, i](const Outcome& o) {
+        Request r = make(i);
+        client.send(r.server, std::move(r.target), std::move(r.body), [&, i](const Outcome& o) {
             done(i, o);
             launch();
         });
@@ -256,6 +335,7 @@ void runBatch(LoadClient& client, size_t count, size_t window,
 }
 
 struct Player {
+    size_t server = 0;  // the process it talks to
     std::string sId;
     int64_t gameId = 0;
     bool host = false, paired = false;
@@ -277,10 +357,10 @@ bool setUpDuels(LoadClient& client, const CryptoCode& cipher, std::vector<Player
     };
     const std::string ewld = cipher.encrypt("exp,0,win,0,lose,0,draw,0");
     runBatch(client, players.size(), 256,
-             [&](size_t) {
-                 return std::make_pair(std::string("/getCheckSID.php"),
-                                       stamped({{"ewld", ewld}, {"sId", "clear"}, {"appVer", "1.8.2"}, {"os", "win"},
-                                                {"lng", "1"}, {"deviceID", "id1"}, {"hours", "1"}}));
+             [&](size_t i) {
+                 return Request{players[i].server, "/getCheckSID.php",
+                                stamped({{"ewld", ewld}, {"sId", "clear"}, {"appVer", "1.8.2"}, {"os", "win"},
+                                         {"lng", "1"}, {"deviceID", "id1"}, {"hours", "1"}})};
              },
              [&](size_t i, const Outcome& o) {
                  const auto j = nlohmann::json::parse(o.body, nullptr, false);
@@ -294,8 +374,7 @@ bool setUpDuels(LoadClient& client, const CryptoCode& cipher, std::vector<Player
         runBatch(client, who.size(), 128,
                  [&](size_t k) {
                      const Player& p = players[who[k]];
-                     return std::make_pair(std::string("/createConnection.php"),
-                                           stamped(poll(p, first ? "search" : "hWait")));
+                     return Request{p.server, "/createConnection.php", stamped(poll(p, first ? "search" : "hWait"))};
                  },
                  [&](size_t k, const Outcome& o) {
                      Player& p = players[who[k]];
@@ -334,15 +413,19 @@ struct Stats {
 // One load thread: its players, their schedule, its client.
 class LoadThread {
 public:
-    LoadThread(int port, bool closeEach, unsigned seed, const CryptoCode& cipher, bool readReplies)
-        : client(port, closeEach, seed), cipher_(cipher), readReplies_(readReplies), timer_(client.io) {}
+    LoadThread(const std::vector<int>& ports, bool closeEach, unsigned seed, const CryptoCode& cipher, bool readReplies,
+               net::ssl::context* tls)
+        : client(ports, closeEach, seed, tls), cipher_(cipher), readReplies_(readReplies), timer_(client.io) {}
 
-    void schedule(Player* p, Clock::time_point start, Clock::time_point end, std::mt19937& rng) {
+    // Requests due from `start` to `end`, those due before `measureFrom` sent but left out of the figures.
+    void schedule(Player* p, Clock::time_point start, Clock::time_point measureFrom, Clock::time_point end,
+                  std::mt19937& rng) {
         players_.push_back(p);
         const uint32_t idx = static_cast<uint32_t>(players_.size() - 1);
         heap_.push({start + std::chrono::milliseconds(rng() % 5000), idx, true});
         heap_.push({start + std::chrono::milliseconds(rng() % 2500), idx, false});
         start_ = start;
+        measureFrom_ = measureFrom;
         end_ = end;
     }
     void run() {
@@ -401,25 +484,33 @@ private:
                  {"confirmData", cipher_.encrypt(text + id)}};
         }
         f["controlNr"] = std::to_string(++controlNr_);
-        ++stats.sent;
-        client.send(target, encode(f), [this, due = e.due, poll = e.poll, nr, &p](const Outcome& o) {
+        const bool measured = e.due >= measureFrom_;
+        if (measured) ++stats.sent;
+        client.send(p.server, target, encode(f), [this, due = e.due, poll = e.poll, nr, &p, measured](const Outcome& o) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+            if (!measured) {
+                if (o.ok && poll && readReplies_) seen(p, nr, o.body);
+                return;
+            }
             if (!o.ok) {
                 ++stats.failed;
                 ++stats.failures[o.error];
             } else {
                 stats.latencyMs.push_back(static_cast<float>(ms));
                 if (ms > kLateMs) ++stats.late;
-                if (poll && readReplies_) {
-                    const auto j = nlohmann::json::parse(o.body, nullptr, false);
-                    if (j.is_object() && j.value("firstEnemyActionNr", 0u) == nr) {
-                        const std::string a = j.value("enemyActions", "");
-                        p.seen = std::max(p.seen, nr + static_cast<unsigned>(std::count(a.begin(), a.end(), '#')));
-                    }
-                }
+                if (poll && readReplies_) seen(p, nr, o.body);
             }
             stats.completed.fetch_add(1, std::memory_order_relaxed);
         });
+    }
+
+    // The opponent's actions a poll from action `nr` on brought.
+    static void seen(Player& p, unsigned nr, const std::string& body) {
+        const auto j = nlohmann::json::parse(body, nullptr, false);
+        if (j.is_object() && j.value("firstEnemyActionNr", 0u) == nr) {
+            const std::string a = j.value("enemyActions", "");
+            p.seen = std::max(p.seen, nr + static_cast<unsigned>(std::count(a.begin(), a.end(), '#')));
+        }
     }
 
     const CryptoCode& cipher_;
@@ -427,7 +518,7 @@ private:
     net::steady_timer timer_;
     std::vector<Player*> players_;
     std::priority_queue<Event, std::vector<Event>, std::greater<>> heap_;
-    Clock::time_point start_, end_;
+    Clock::time_point start_, measureFrom_, end_;
     int64_t controlNr_ = 1'760'000'000'000;
 };
 
@@ -485,48 +576,112 @@ private:
 };
 
 struct Options {
-    int duels = 1000, seconds = 30, loadThreads = 4, idle = 0, trickling = 0;
-    std::vector<int> serverCpus, loadCpus;
+    int duels = 1000, seconds = 30, warmup = 5, loadThreads = 4, idle = 0, trickling = 0, connectSeconds = 5, servers = 1;
+    std::vector<std::vector<int>> serverCpus;  // one list per process (or one for all)
+    std::vector<int> loadCpus, pgCpus;
     std::string db, threads, ioThreads;
-    bool close = false, bare = true, game = true;
+    bool close = false, bare = true, game = true, tls = false, postgres = false;
 };
+
+// Both servers' certificate over HTTPS, from a throwaway authority, and the load's side of it.
+struct TlsSetup {
+    explicit TlsSetup(const std::filesystem::path& dir)
+        : authority(dir / "tls", "ca"), certificate(authority.issue("server", {"127.0.0.1"})) {
+        client.load_verify_file(authority.certificateFile());
+        client.set_verify_mode(net::ssl::verify_peer);
+    }
+    kvtest::TestAuthority authority;
+    kvtest::TestAuthority::Issued certificate;
+    net::ssl::context client{net::ssl::context::tls_client};
+};
+
+// Closed loop for `seconds`: on each load thread 64 connections under way at a time, each opened
+// for one request (and over TLS a full handshake) and closed. Returns the connections completed a
+// second; `failed` counts the others.
+double connectionRate(int port, net::ssl::context* tls, int threads, int seconds, size_t& failed) {
+    constexpr size_t kWindow = 64;
+    const std::string body = "nr=1&sId=P00000&status=hReady&gameId=1&isLeague=1&confirmData=x&controlNr=1";
+    std::atomic<size_t> done{0}, bad{0};
+    const auto begin = Clock::now();
+    const auto end = begin + std::chrono::seconds(seconds);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([&, t] {
+            LoadClient client({port}, true, 100u + static_cast<unsigned>(t), tls);
+            std::function<void()> launch = [&] {
+                if (Clock::now() >= end) return;
+                client.send(0, "/checkActions.php", body, [&](const Outcome& o) {
+                    ++(o.ok ? done : bad);
+                    launch();
+                });
+            };
+            for (size_t k = 0; k < kWindow; ++k) net::post(client.io, launch);
+            client.io.run();
+        });
+    }
+    for (auto& t : running) t.join();
+    failed = bad;
+    return static_cast<double>(done) / std::chrono::duration<double>(Clock::now() - begin).count();
+}
 
 struct Result {
     bool started = false;
     size_t duels = 0;
-    double offered = 0, answered = 0, p50 = 0, p99 = 0, max = 0, cpuShare = 0;
-    size_t late = 0, missing = 0, failed = 0, reconnects = 0;
+    double offered = 0, answered = 0, p50 = 0, p99 = 0, max = 0, cpuShare = 0, connectionsPerSecond = 0;
+    size_t late = 0, missing = 0, failed = 0, reconnects = 0, connections = 0, connectionsMeasured = 0, connectFailed = 0;
     std::map<std::string, size_t> failures;
     double walMaxMiB = -1, walEndMiB = -1, setupS = 0;
 };
 
+// One server (its processes) under the load, over HTTPS when `tls` is given; the bare front also
+// through the connection-rate phase after it, on its first process.
 Result runLoad(const std::string& name, const std::string& binary, bool game, const Options& opt,
-               const std::vector<int>& serverCpus, const std::filesystem::path& dir, const CryptoCode& cipher) {
+               const std::vector<std::vector<int>>& serverCpus, const std::filesystem::path& dir,
+               const CryptoCode& cipher, TlsSetup* tls, kvtest::PgCluster* pg) {
     Result r;
-    const std::string db = game ? (opt.db.empty() ? (dir / "load.db").string() : opt.db) : (dir / "unused.db").string();
+    std::string db = (dir / "unused.db").string();
+    if (game && pg) db = pg->freshDatabase();
+    else if (game) db = opt.db.empty() ? (dir / (name + ".db")).string() : opt.db;
+    if (db.empty()) {
+        std::fprintf(stderr, "bench_server_load: no database for %s on the PostgreSQL cluster\n", name.c_str());
+        return r;
+    }
+    const bool sqlite = game && !kvserver::GameStore::isPostgresAddress(db);
+    net::ssl::context* client = tls ? &tls->client : nullptr;
     std::vector<std::string> args;
+    if (tls)
+        args.insert(args.end(), {"--tls-cert", tls->certificate.certificateFile, "--tls-key", tls->certificate.keyFile});
     if (!opt.threads.empty()) args.insert(args.end(), {"--threads", opt.threads});
     if (!opt.ioThreads.empty()) args.insert(args.end(), {"--io-threads", opt.ioThreads});
     args.insert(args.end(), {"--max-connections", "19000"});
-    kvtest::ServerProcess server(db, (dir / (name + ".log")).string(), args, binary);
-    server.pinTo(serverCpus);
-    const int port = server.start();
-    if (port <= 0) {
-        std::fprintf(stderr, "bench_server_load: %s did not start\n%s", name.c_str(), server.log().c_str());
-        return r;
+    std::vector<std::unique_ptr<kvtest::ServerProcess>> servers;
+    std::vector<int> ports;
+    for (int k = 0; k < opt.servers; ++k) {
+        servers.push_back(std::make_unique<kvtest::ServerProcess>(
+            db, (dir / (name + std::to_string(k) + ".log")).string(), args, binary));
+        servers.back()->pinTo(serverCpus[static_cast<size_t>(k) % serverCpus.size()]);
+        ports.push_back(servers.back()->start());
+        if (ports.back() <= 0) {
+            std::fprintf(stderr, "bench_server_load: %s (process %d) did not start\n%s", name.c_str(), k,
+                         servers.back()->log().c_str());
+            return r;
+        }
     }
+    const int port = ports.front();
     r.started = true;
 
+    // the sides of a duel meet on different processes
     std::vector<Player> players(static_cast<size_t>(opt.duels) * 2);
+    for (size_t i = 0; i < players.size(); ++i) players[i].server = i % ports.size();
     const auto setupStart = Clock::now();
     if (game) {
-        LoadClient setup(port, false, 1);
+        LoadClient setup(ports, false, 1, client);
         setUpDuels(setup, cipher, players);
     } else {
         for (size_t i = 0; i < players.size(); ++i) {
             char code[8];
             std::snprintf(code, sizeof code, "P%05zu", i % 100000);
-            players[i] = Player{code, static_cast<int64_t>(i / 2 + 1), i % 2 == 0, true, 0, 0};
+            players[i] = Player{i % ports.size(), code, static_cast<int64_t>(i / 2 + 1), i % 2 == 0, true, 0, 0};
         }
     }
     r.setupS = std::chrono::duration<double>(Clock::now() - setupStart).count();
@@ -535,28 +690,45 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
     SlowClients slow(port, opt.idle, opt.trickling);
     std::vector<std::unique_ptr<LoadThread>> threads;
     for (int t = 0; t < opt.loadThreads; ++t)
-        threads.push_back(std::make_unique<LoadThread>(port, opt.close, 7u * static_cast<unsigned>(t), cipher, game));
+        threads.push_back(std::make_unique<LoadThread>(ports, opt.close, 7u * static_cast<unsigned>(t), cipher, game, client));
     std::mt19937 rng(11);
     const auto start = Clock::now() + std::chrono::milliseconds(300);
-    const auto end = start + std::chrono::seconds(opt.seconds);
+    const auto measureFrom = start + std::chrono::seconds(opt.warmup);
+    const auto end = measureFrom + std::chrono::seconds(opt.seconds);
     for (size_t i = 0; i < players.size(); ++i)
-        if (players[i].paired) threads[i % threads.size()]->schedule(&players[i], start, end, rng);
+        if (players[i].paired) threads[i % threads.size()]->schedule(&players[i], start, measureFrom, end, rng);
 
-    std::vector<std::thread> running;
-    for (auto& t : threads) running.emplace_back([&t] { t->run(); });
-    std::this_thread::sleep_until(start);
-    const double cpu0 = cpuSeconds(server.pid());
     const std::string wal = db + "-wal";
     auto walMiB = [&]() -> double {
+        if (!sqlite) return -1.0;
         std::error_code ec;
         const auto size = std::filesystem::file_size(wal, ec);
         return ec ? -1.0 : static_cast<double>(size) / (1 << 20);
     };
+    std::vector<std::thread> running;
+    for (auto& t : threads) running.emplace_back([&t] { t->run(); });
+    std::this_thread::sleep_until(start);
+    auto opened = [&] {
+        size_t n = 0;
+        for (auto& t : threads) n += t->client.connections;
+        return n;
+    };
+    while (Clock::now() < measureFrom) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        r.walMaxMiB = std::max(r.walMaxMiB, walMiB());
+    }
+    const size_t openedBefore = opened();
+    auto serversCpu = [&] {
+        double sum = 0;
+        for (const auto& s : servers) sum += cpuSeconds(s->pid());
+        return sum;
+    };
+    const double cpu0 = serversCpu();
     while (Clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         r.walMaxMiB = std::max(r.walMaxMiB, walMiB());
     }
-    const double cpu = cpuSeconds(server.pid()) - cpu0;
+    const double cpu = serversCpu() - cpu0;
     // the replies still under way get up to their time-out
     auto pending = [&] {
         size_t n = 0;
@@ -569,14 +741,21 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
     r.missing = pending();
     for (auto& t : threads) t->stop();
     for (auto& t : running) t.join();
+    r.connections = opened();
+    r.connectionsMeasured = r.connections - openedBefore;
     r.reconnects = slow.reconnects();
-    const auto stopAt = Clock::now();
-    const int exit = server.kill(SIGTERM);
-    if (exit != 0) {
-        const std::string log = server.log();
-        std::fprintf(stderr, "bench_server_load: %s did not stop cleanly (exit %d after %.1f s); its log ends:\n%s\n",
-                     name.c_str(), exit, std::chrono::duration<double>(Clock::now() - stopAt).count(),
-                     log.substr(log.size() > 600 ? log.size() - 600 : 0).c_str());
+    if (!game && opt.connectSeconds > 0)
+        r.connectionsPerSecond = connectionRate(port, client, opt.loadThreads, opt.connectSeconds, r.connectFailed);
+    for (auto& server : servers) {
+        const auto stopAt = Clock::now();
+        const int exit = server->kill(SIGTERM);
+        if (exit != 0) {
+            const std::string log = server->log();
+            std::fprintf(stderr,
+                         "bench_server_load: %s did not stop cleanly (exit %d after %.1f s); its log ends:\n%s\n",
+                         name.c_str(), exit, std::chrono::duration<double>(Clock::now() - stopAt).count(),
+                         log.substr(log.size() > 600 ? log.size() - 600 : 0).c_str());
+        }
     }
 
     std::vector<double> all;
@@ -605,8 +784,13 @@ void print(const std::string& name, const Result& r, bool showWal) {
                 name.c_str(), r.duels, r.setupS, r.offered, r.answered, r.p50, r.p99, r.max, r.late, r.missing,
                 r.failed, r.cpuShare);
     if (showWal && r.walMaxMiB >= 0) std::printf("; -wal max %.1f MiB, end %.1f MiB", r.walMaxMiB, r.walEndMiB);
+    std::printf("; %zu connections opened (%zu in the measured run)", r.connections, r.connectionsMeasured);
     if (r.reconnects) std::printf("; trickling connections cut %zu times", r.reconnects);
     std::printf("\n");
+    if (r.connectionsPerSecond > 0)
+        std::printf("%-12s   new connections, each with %sone request: %.0f a second (%zu failed)\n", "",
+                    name.find("TLS") != std::string::npos ? "a full TLS handshake and " : "", r.connectionsPerSecond,
+                    r.connectFailed);
     for (const auto& [why, n] : r.failures) std::printf("%-12s   failed: %zu x %s\n", "", n, why.c_str());
 }
 
@@ -620,13 +804,21 @@ int main(int argc, char** argv) {
         if (a == "--close") opt.close = true;
         else if (a == "--no-bare") opt.bare = false;
         else if (a == "--no-game") opt.game = false;
+        else if (a == "--tls") opt.tls = true;
+        else if (a == "--connect-seconds") opt.connectSeconds = std::clamp(std::atoi(v.c_str()), 0, 600), ++i;
         else if (a == "--duels") opt.duels = std::clamp(std::atoi(v.c_str()), 1, 20000), ++i;
         else if (a == "--seconds") opt.seconds = std::clamp(std::atoi(v.c_str()), 1, 600), ++i;
+        else if (a == "--warmup") opt.warmup = std::clamp(std::atoi(v.c_str()), 0, 120), ++i;
         else if (a == "--load-threads") opt.loadThreads = std::clamp(std::atoi(v.c_str()), 1, 64), ++i;
         else if (a == "--idle") opt.idle = std::clamp(std::atoi(v.c_str()), 0, 5000), ++i;
         else if (a == "--trickling") opt.trickling = std::clamp(std::atoi(v.c_str()), 0, 1000), ++i;
-        else if (a == "--server-cpus") opt.serverCpus = cpuList(v), ++i;
-        else if (a == "--load-cpus") opt.loadCpus = cpuList(v), ++i;
+        else if (a == "--servers") opt.servers = std::clamp(std::atoi(v.c_str()), 1, 8), ++i;
+        else if (a == "--server-cpus") {
+            for (const std::string& list : cpuListsPerProcess(v)) opt.serverCpus.push_back(cpuNumbers(list));
+            ++i;
+        } else if (a == "--load-cpus") opt.loadCpus = cpuNumbers(v), ++i;
+        else if (a == "--pg-cpus") opt.pgCpus = cpuNumbers(v), ++i;
+        else if (a == "--postgres") opt.postgres = true;
         else if (a == "--db") opt.db = v, ++i;
         else if (a == "--threads") opt.threads = v, ++i;
         else if (a == "--io-threads") opt.ioThreads = v, ++i;
@@ -637,8 +829,19 @@ int main(int argc, char** argv) {
     }
     kvhttp::OpenFileLimit::raiseTo(20000);
     // the servers run where they are pinned, or wherever this process may run
-    const std::vector<int> serverCpus = opt.serverCpus.empty() ? allowedCpus() : opt.serverCpus;
+    const std::vector<std::vector<int>> serverCpus =
+        opt.serverCpus.empty() ? std::vector<std::vector<int>>{allowedCpus()} : opt.serverCpus;
     if (!opt.loadCpus.empty()) pinSelf(opt.loadCpus);
+    kvtest::PgCluster* pg = nullptr;
+    if (opt.postgres) {
+        std::string why;
+        pg = kvtest::PgCluster::shared(&why);
+        if (!pg) {
+            std::fprintf(stderr, "bench_server_load: no PostgreSQL cluster: %s\n", why.c_str());
+            return 1;
+        }
+        if (!opt.pgCpus.empty()) pinProcessTree(pg->pid(), opt.pgCpus);
+    }
 
     const auto dir = std::filesystem::temp_directory_path() / ("kv-load-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -651,23 +854,45 @@ int main(int argc, char** argv) {
         for (int c : v) s += (s.empty() ? "" : ",") + std::to_string(c);
         return s.empty() ? std::string("any") : s;
     };
-    std::printf("%d duels for %d s, every request due on its own schedule; server on cpus %s, load (%d threads) on "
-                "cpus %s; %s; %d idle and %d trickling connections beside\n",
-                opt.duels, opt.seconds, cpus(opt.serverCpus).c_str(), opt.loadThreads, cpus(opt.loadCpus).c_str(),
+    std::string serverLists;
+    for (const auto& l : opt.serverCpus) serverLists += (serverLists.empty() ? "" : " / ") + cpus(l);
+    std::printf("%d duels for %d s after %d s of warm-up, every request due on its own schedule; %d process%s of each server on cpus %s, "
+                "load (%d threads) on cpus %s; %s; %d idle and %d trickling connections beside\n",
+                opt.duels, opt.seconds, opt.warmup, opt.servers, opt.servers > 1 ? "es" : "",
+                serverLists.empty() ? "any" : serverLists.c_str(), opt.loadThreads, cpus(opt.loadCpus).c_str(),
                 opt.close ? "a new connection per request" : "kept-alive connections", opt.idle, opt.trickling);
-    Result bare;
+    if (pg) std::printf("game database on a throwaway PostgreSQL cluster (pid %d) on cpus %s\n", pg->pid(),
+                        cpus(opt.pgCpus).c_str());
+    std::unique_ptr<TlsSetup> tls = opt.tls ? std::make_unique<TlsSetup>(dir) : nullptr;
+    // each server plain, then (with --tls) over HTTPS
+    Result bare, bareTls, game, gameTls;
     if (opt.bare) {
-        bare = runLoad("bare", KV_BARE_SERVER_BIN, false, opt, serverCpus, dir, *cipher);
+        bare = runLoad("bare", KV_BARE_SERVER_BIN, false, opt, serverCpus, dir, *cipher, nullptr, pg);
         if (bare.started) print("bare front", bare, false);
+        if (tls) bareTls = runLoad("bare-tls", KV_BARE_SERVER_BIN, false, opt, serverCpus, dir, *cipher, tls.get(), pg);
+        if (bareTls.started) print("bare TLS", bareTls, false);
     }
-    Result game;
     if (opt.game) {
-        game = runLoad("game", KV_SERVER_BIN, true, opt, serverCpus, dir, *cipher);
+        game = runLoad("game", KV_SERVER_BIN, true, opt, serverCpus, dir, *cipher, nullptr, pg);
         if (game.started) print("game server", game, true);
+        if (tls) gameTls = runLoad("game-tls", KV_SERVER_BIN, true, opt, serverCpus, dir, *cipher, tls.get(), pg);
+        if (gameTls.started) print("game TLS", gameTls, true);
     }
-    if (bare.started && game.started && bare.p99 > 0)
-        std::printf("p99 from the due time, game server / bare front: %.2f\n", game.p99 / bare.p99);
+    auto ratio = [](const char* what, const Result& x, const Result& y) {
+        if (x.started && y.started && y.p99 > 0) std::printf("p99 from the due time, %s: %.2f\n", what, x.p99 / y.p99);
+    };
+    ratio("game server / bare front", game, bare);
+    ratio("bare front over TLS / plain", bareTls, bare);
+    ratio("game server over TLS / plain", gameTls, game);
+    ratio("game server over TLS / bare front plain", gameTls, bare);
+    if (bare.connectionsPerSecond > 0 && bareTls.connectionsPerSecond > 0)
+        std::printf("new connections a second, bare front over TLS (a handshake each) / plain: %.3f\n",
+                    bareTls.connectionsPerSecond / bare.connectionsPerSecond);
     std::filesystem::remove_all(dir);
-    const Result& checked = opt.game ? game : bare;
-    return checked.started && checked.failed == 0 && checked.missing == 0 ? 0 : 1;
+    bool ok = true;
+    for (const Result* r : {&bare, &bareTls, &game, &gameTls}) {
+        const bool wanted = (r == &bare || r == &bareTls ? opt.bare : opt.game) && (r == &bare || r == &game || opt.tls);
+        if (wanted) ok = ok && r->started && r->failed == 0 && r->missing == 0;
+    }
+    return ok ? 0 : 1;
 }

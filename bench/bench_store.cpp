@@ -159,9 +159,7 @@ int main(int argc, char** argv) {
     const auto dir = std::filesystem::temp_directory_path() / ("kv-bench-store-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     if (db.empty()) db = (dir / "store.db").string();
-    std::vector<std::string> cpus;
-    std::stringstream lists(cpuLists);
-    for (std::string l; std::getline(lists, l, '/');) cpus.push_back(l);
+    const std::vector<std::string> cpus = cpuListsPerProcess(cpuLists);
 
     rt::Config config;
     config.loadFile(KV_CONFIG_FILE);

@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libcairo2-dev libpango1.0-dev libpng-dev fonts-dejavu-core
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev nettle-dev libsqlite3-dev libcpp-httplib-dev libboost-dev
-  libpq-dev postgresql
+  libssl-dev openssl libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   espeak-ng sox lame xvfb xdotool

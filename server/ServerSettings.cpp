@@ -5,6 +5,9 @@
 
 #include "runtime/Config.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <chrono>
 #include <cctype>
 #include <cstdlib>
@@ -58,6 +61,23 @@ const NumberOption* numberOption(const std::string& name) {
     return nullptr;
 }
 
+// A listening address only this machine reaches.
+bool isLoopback(const std::string& host) {
+    if (host == "localhost") return true;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+// A listening address that stands for every interface of this machine.
+bool isWildcard(const std::string& host) {
+    in_addr v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return v4.s_addr == INADDR_ANY;
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_UNSPECIFIED(&v6);
+}
+
 std::string defaultDatabase() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && *data) return std::string(data) + "/kolvena-server/server.db";
@@ -87,7 +107,9 @@ std::string ServerSettings::usage() {
            "  --db FILE|URL   SQLite database file (default ~/.local/share/kolvena-server/server.db),\n"
            "                  or a PostgreSQL address postgresql://user@host:port/database\n"
            "  --base URL      base address of the operation scripts given to clients\n"
-           "                  (default http://<bind>:<port>/)\n"
+           "                  (default http://<bind>:<port>/, https:// with --tls-cert)\n"
+           "  --tls-cert FILE the server's certificate chain (PEM): HTTPS only, TLS 1.2 and later\n"
+           "  --tls-key FILE  the private key of that certificate (PEM, without a pass phrase)\n"
            "  --threads N     threads that run the requests (default 16)\n"
            "  --io-threads N  threads that read and write the connections (default 2)\n"
            "  --max-connections N   open connections at most; at the cap the longest idle one\n"
@@ -104,6 +126,26 @@ std::string ServerSettings::usage() {
            "                  (may be given several times; default none)\n"
            "  --proxy-header NAME   that header (default X-Forwarded-For; its last entry counts)\n"
            "  --help          this list\n";
+}
+
+std::string ServerSettings::defaultBase(int boundPort) const {
+    const bool v6 = bind.find(':') != std::string::npos;
+    return std::string(encrypted() ? "https://" : "http://") + (v6 ? "[" + bind + "]" : bind) + ":" +
+           std::to_string(boundPort) + "/";
+}
+
+std::string ServerSettings::exposureWarning() const {
+    if (encrypted() || isLoopback(bind)) return {};
+    return "warning: listening on " + bind +
+           " without --tls-cert: requests cross the network in plain text, with them the player codes "
+           "that open a player's profile, and anyone on the way can read or change them; give --tls-cert "
+           "and --tls-key, or listen on 127.0.0.1 behind a TLS proxy";
+}
+
+std::string ServerSettings::baseWarning() const {
+    if (!baseAddress.empty() || !isWildcard(bind)) return {};
+    return "warning: --bind " + bind + " without --base: the clients are told to send their requests to " +
+           bind + ", which no other machine reaches; give --base with the address the players use";
 }
 
 bool ServerSettings::parse(const std::vector<std::string>& args, std::string& error, bool& help) {
@@ -125,6 +167,8 @@ bool ServerSettings::parse(const std::vector<std::string>& args, std::string& er
         else if (a == "--bind") bind = v;
         else if (a == "--db") database = v;
         else if (a == "--base") baseAddress = v;
+        else if (a == "--tls-cert") tlsCertificate = v;
+        else if (a == "--tls-key") tlsKey = v;
         else if (a == "--port") {
             if (!readInt(v, 0, 65535, port)) {
                 error = "--port takes a number from 0 to 65535";
@@ -154,6 +198,10 @@ bool ServerSettings::parse(const std::vector<std::string>& args, std::string& er
             error = "unknown option: " + a;
             return false;
         }
+    }
+    if (tlsCertificate.empty() != tlsKey.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return false;
     }
     if (!baseAddress.empty() && baseAddress.back() != '/') baseAddress.push_back('/');
     if (!portGiven && !configFile.empty()) {

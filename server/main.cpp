@@ -6,6 +6,7 @@
 #include "ServerSettings.hpp"
 #include "http/HttpFront.hpp"
 #include "http/OpenFileLimit.hpp"
+#include "http/TlsContext.hpp"
 
 #include "core/CryptoCode.hpp"
 #include "runtime/Config.hpp"
@@ -67,6 +68,17 @@ int main(int argc, char** argv) {
                   << " connections\n";
     }
 
+    std::shared_ptr<kvhttp::TlsContext> tls;
+    if (settings.encrypted()) {
+        tls = kvhttp::TlsContext::fromFiles(settings.tlsCertificate, settings.tlsKey, error);
+        if (!tls) {
+            std::cerr << "kolvena-server: " << error << "\n";
+            return 1;
+        }
+    }
+    for (const std::string& warning : {settings.exposureWarning(), settings.baseWarning()})
+        if (!warning.empty()) std::cerr << "kolvena-server: " << warning << "\n";
+
     std::mutex logMutex;
     auto log = [&logMutex](const std::string& line) {
         std::lock_guard lock(logMutex);
@@ -91,16 +103,14 @@ int main(int argc, char** argv) {
     }
     // the database's clock, which every process on it shares
     GameServer server(*store, ciphers.server, ServerRules{}, [&store] { return store->nowMs(); });
-    kvhttp::HttpFront front(GameRoutes(server), settings.http, log);
+    kvhttp::HttpFront front(GameRoutes(server), settings.http, log, tls);
     const int port = front.bind(settings.bind, settings.port);
     if (port <= 0) {
         std::cerr << "kolvena-server: cannot listen on " << settings.bind << ":" << settings.port << "\n";
         return 1;
     }
     // the base address needs the port, known only once bound
-    server.setBaseAddress(settings.baseAddress.empty()
-                              ? "http://" + settings.bind + ":" + std::to_string(port) + "/"
-                              : settings.baseAddress);
+    server.setBaseAddress(settings.baseAddress.empty() ? settings.defaultBase(port) : settings.baseAddress);
 
     std::thread stopper([&] {
         int sig = 0;
@@ -108,7 +118,7 @@ int main(int argc, char** argv) {
         front.stop();
     });
     const std::string database = postgres ? PgConnection::describe(settings.database) : settings.database;
-    std::printf("kolvena-server listening on http://%s:%d/ (database %s)\n", settings.bind.c_str(), port,
+    std::printf("kolvena-server listening on %s (database %s)\n", settings.defaultBase(port).c_str(),
                 database.c_str());
     std::fflush(stdout);
     front.run();

@@ -4,6 +4,7 @@
 #include "ConnectionRegistry.hpp"
 #include "HttpSession.hpp"
 #include "RateLimitedLog.hpp"
+#include "TlsContext.hpp"
 #include "WorkerPool.hpp"
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -34,8 +35,8 @@ constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 } // namespace
 
 struct HttpFront::Impl {
-    Impl(HttpHandler h, HttpLimits l, LogLine out)
-        : limits(std::move(l)), handler(std::move(h)),
+    Impl(HttpHandler h, HttpLimits l, LogLine out, std::shared_ptr<TlsContext> t)
+        : limits(std::move(l)), handler(std::move(h)), tls(std::move(t)),
           sink(std::move(out)), log(sink, limits.refusalLinesPerSecond, monotonicMs),
           addresses(limits.trustedProxies, limits.proxyHeader), registry(limits.maxConnections),
           workers(limits.workerThreads), context{limits, handler, workers, registry, log, addresses, stopping},
@@ -43,12 +44,15 @@ struct HttpFront::Impl {
 
     void accept();
     void onAccept(beast::error_code ec, tcp::socket socket);
+    template <class Session>
+    void admit(std::shared_ptr<Session> session, ConnectionRegistry::Id id, const std::string& peer);
     void flushLog();
     void beginDrain();
     void drainTick();
 
     const HttpLimits limits;
     const HttpHandler handler;
+    const std::shared_ptr<TlsContext> tls;
     const LogLine sink;
     RateLimitedLog log;
     const ClientAddress addresses;
@@ -57,6 +61,7 @@ struct HttpFront::Impl {
     std::atomic<bool> stopping{false};
     SessionContext context;
     ConnectionRegistry::Id nextId = 1;
+    std::atomic<uint64_t> accepted{0};
 
     net::io_context io;
     net::executor_work_guard<net::io_context::executor_type> work;
@@ -87,8 +92,19 @@ void HttpFront::Impl::onAccept(beast::error_code ec, tcp::socket socket) {
     const auto remote = socket.remote_endpoint(ignored);
     const std::string peer = remote.address().to_string();
     const ConnectionRegistry::Id id = nextId++;
-    auto session = std::make_shared<PlainSession>(beast::tcp_stream(std::move(socket)), context, id, peer);
-    std::weak_ptr<PlainSession> weak = session;
+    accepted.fetch_add(1, std::memory_order_relaxed);
+    if (tls)
+        admit(std::make_shared<TlsSession>(TlsStream(beast::tcp_stream(std::move(socket)), tls->context()), context,
+                                           id, peer),
+              id, peer);
+    else
+        admit(std::make_shared<PlainSession>(beast::tcp_stream(std::move(socket)), context, id, peer), id, peer);
+    accept();
+}
+
+template <class Session>
+void HttpFront::Impl::admit(std::shared_ptr<Session> session, ConnectionRegistry::Id id, const std::string& peer) {
+    std::weak_ptr<Session> weak = session;
     if (registry.admit(id, [weak] {
             if (auto s = weak.lock()) s->drop();
         })) {
@@ -97,7 +113,6 @@ void HttpFront::Impl::onAccept(beast::error_code ec, tcp::socket socket) {
         log.write("refused connection from " + peer + ": too many open connections, none idle");
         session->drop();
     }
-    accept();
 }
 
 void HttpFront::Impl::flushLog() {
@@ -138,14 +153,15 @@ void HttpFront::Impl::drainTick() {
     work.reset();
 }
 
-HttpFront::HttpFront(HttpHandler handler, HttpLimits limits, LogLine log)
-    : impl_(std::make_unique<Impl>(std::move(handler), std::move(limits), std::move(log))) {}
+HttpFront::HttpFront(HttpHandler handler, HttpLimits limits, LogLine log, std::shared_ptr<TlsContext> tls)
+    : impl_(std::make_unique<Impl>(std::move(handler), std::move(limits), std::move(log), std::move(tls))) {}
 
 HttpFront::~HttpFront() {
     impl_->workers.stop();  // no job may post to the I/O context once it is gone
 }
 
 const HttpLimits& HttpFront::limits() const { return impl_->limits; }
+uint64_t HttpFront::acceptedConnections() const { return impl_->accepted.load(std::memory_order_relaxed); }
 
 int HttpFront::bind(const std::string& host, int port) {
     beast::error_code ec;

@@ -3,6 +3,8 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <nlohmann/json.hpp>
+#include <openssl/bio.h>
+#include <openssl/ssl.h>
 
 #include <chrono>
 #include <iterator>
@@ -56,7 +58,52 @@ HttpSession<Stream>::~HttpSession() {
 
 template <class Stream>
 void HttpSession<Stream>::start() {
-    net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->waitForRequest(); });
+    net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] {
+        if constexpr (kEncrypted) self->handshake();
+        else self->waitForRequest();
+    });
+}
+
+template <class Stream>
+void HttpSession<Stream>::handshake() {
+    if constexpr (kEncrypted) {
+        // The handshake counts as part of the first request: it and that request's first byte
+        // come within the request deadline from the accept, so a client that stalls in it is cut
+        // then. Meanwhile the connection counts as idle: at the connection cap, or when the
+        // server stops, it is dropped as an idle one would be.
+        firstDeadline_ = std::chrono::steady_clock::now() + ctx_.limits.requestTimeout;
+        lowest().expires_at(firstDeadline_);
+        stream_.async_handshake(net::ssl::stream_base::server,
+                                [self = this->shared_from_this()](beast::error_code ec) { self->onHandshake(ec); });
+    }
+}
+
+template <class Stream>
+void HttpSession<Stream>::onHandshake(beast::error_code ec) {
+    if (closed_) return;
+    if (ec) {
+        // a client that closes before saying anything is no refusal worth a line
+        const bool quiet = ec == net::error::eof || ec == net::error::connection_reset ||
+                           ec == net::ssl::error::stream_truncated || ec == net::error::operation_aborted;
+        if (!quiet)
+            ctx_.log.write("refused TLS handshake from " + peer_ + ": " +
+                           (ec == beast::error::timeout ? std::string("handshake deadline passed") : ec.message()));
+        return close();
+    }
+    firstRequest_ = true;
+    waitForRequest();
+}
+
+template <class Stream>
+bool HttpSession<Stream>::inputBuffered() {
+    if constexpr (kEncrypted) {
+        // decrypted bytes not yet read, or received ones not yet decrypted: the socket may never
+        // signal them again
+        SSL* ssl = stream_.native_handle();
+        return SSL_pending(ssl) > 0 || BIO_pending(SSL_get_rbio(ssl)) > 0;
+    } else {
+        return false;
+    }
 }
 
 template <class Stream>
@@ -68,22 +115,26 @@ template <class Stream>
 void HttpSession<Stream>::waitForRequest() {
     if (closed_) return;
     if (ctx_.stopping) return closeGently();
-    if (buffer_.size() > 0) return beginRequest();  // the next request came with the last one
+    // the first request after a handshake goes on under the handshake's deadline
+    const bool fresh = !firstRequest_;
+    firstRequest_ = false;
+    if (buffer_.size() > 0 || inputBuffered()) return beginRequest(fresh);  // it came with what was read
     ctx_.registry.setIdle(id_);
     buffer_.shrink_to_fit();  // an idle connection holds no buffer
-    idleTimer_.expires_after(ctx_.limits.idleTimeout);
+    if (fresh) idleTimer_.expires_after(ctx_.limits.idleTimeout);
+    else idleTimer_.expires_at(firstDeadline_);
     idleTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
         if (!ec) self->close();
     });
-    lowest().socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this()](beast::error_code ec) {
+    lowest().socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this(), fresh](beast::error_code ec) {
         self->idleTimer_.cancel();
         if (ec || self->closed_ || !self->ctx_.registry.setBusy(self->id_)) return self->close();
-        self->beginRequest();
+        self->beginRequest(fresh);
     });
 }
 
 template <class Stream>
-void HttpSession<Stream>::beginRequest() {
+void HttpSession<Stream>::beginRequest(bool freshDeadline) {
     ctx_.registry.setBusy(id_);
     method_ = path_ = "-";
     client_ = peer_;
@@ -91,7 +142,7 @@ void HttpSession<Stream>::beginRequest() {
     parser_->header_limit(static_cast<std::uint32_t>(ctx_.limits.maxHeaderBytes));
     parser_->body_limit(ctx_.limits.maxBodyBytes);
     // one deadline for the whole request, header and body
-    lowest().expires_after(ctx_.limits.requestTimeout);
+    if (freshDeadline) lowest().expires_after(ctx_.limits.requestTimeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = this->shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
 }
@@ -233,9 +284,16 @@ void HttpSession<Stream>::lingerRead() {
 
 template <class Stream>
 void HttpSession<Stream>::closeGently() {
-    beast::error_code ignored;
-    lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
-    close();
+    if constexpr (kEncrypted) {
+        // the encrypted close (close_notify), waiting a moment at most for the client's own
+        if (closed_) return;
+        lowest().expires_after(kRefusalTime);
+        stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->close(); });
+    } else {
+        beast::error_code ignored;
+        lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        close();
+    }
 }
 
 template <class Stream>
@@ -253,5 +311,6 @@ void HttpSession<Stream>::logRefusal(int status, const std::string& why) {
 }
 
 template class HttpSession<beast::tcp_stream>;
+template class HttpSession<TlsStream>;
 
 } // namespace kvhttp

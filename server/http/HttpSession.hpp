@@ -1,7 +1,11 @@
 #pragma once
-// One connection of the front, templated on its stream so that an encrypted stream can take the
-// place of the plain one. Its steps, all on the connection's own strand:
-//   idle     waits (holding no buffer) for the first byte of a request, at most the idle time-out
+// One connection of the front, plain or encrypted (TLS) by its stream type. Its steps, all on the
+// connection's own strand:
+//   open     an encrypted connection first completes its handshake; it and the first byte of the
+//            first request come within one request deadline from the accept, and that request
+//            goes on under the same deadline
+//   idle     waits (holding no buffer of its own) for the first byte of a request, at most the idle
+//            time-out; bytes the encryption layer has already taken in count as that first byte
 //   read     the header and the body under one deadline, bounded in size and header count
 //   handle   the request runs on the worker pool; the I/O threads go on with other connections
 //   write    the answer, then back to idle while the client keeps the connection alive
@@ -18,12 +22,15 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace kvhttp {
 
@@ -53,10 +60,16 @@ private:
     using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
     using Response = boost::beast::http::response<boost::beast::http::string_body>;
 
+    static constexpr bool kEncrypted = !std::is_same_v<Stream, boost::beast::tcp_stream>;
+
     auto& lowest() { return boost::beast::get_lowest_layer(stream_); }
 
+    void handshake();
+    void onHandshake(boost::beast::error_code ec);
     void waitForRequest();
-    void beginRequest();
+    bool inputBuffered();
+    // `freshDeadline` false: the request's deadline is the one already running (the handshake's)
+    void beginRequest(bool freshDeadline = true);
     void onHeader(boost::beast::error_code ec);
     void readBody();
     void onBody(boost::beast::error_code ec);
@@ -87,11 +100,16 @@ private:
     bool keepAlive_ = false;
     bool refusing_ = false;
     bool closed_ = false;
+    bool firstRequest_ = false;  // the next request is the first after the handshake
+    std::chrono::steady_clock::time_point firstDeadline_;
     std::string method_ = "-", path_ = "-", client_;
 };
 
-// The plain connection, built in HttpSession.cpp.
+// The plain and the encrypted connection, built in HttpSession.cpp.
+using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
 using PlainSession = HttpSession<boost::beast::tcp_stream>;
+using TlsSession = HttpSession<TlsStream>;
 extern template class HttpSession<boost::beast::tcp_stream>;
+extern template class HttpSession<TlsStream>;
 
 } // namespace kvhttp

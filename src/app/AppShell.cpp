@@ -30,6 +30,9 @@
 namespace {
 
 constexpr const char* kFont = "DejaVu Sans";
+// A PEM file of certificate authorities that the client trusts besides the system's, for a
+// server whose certificate a player made for it.
+constexpr const char* kServerCaFileKey = "serverCaFile";
 
 std::string platformText(const std::string& platform) {
     if (platform == "and") return "AND 13";
@@ -108,7 +111,14 @@ bool AppShell::build(const AppPaths& paths, std::string* error) {
     }
     sched_ = std::make_unique<rt::Scheduler>(*clock_);
     files_ = std::make_unique<rt::DiskFileLoader>(*sched_, paths.assetDir);
-    http_ = std::make_unique<rt::CurlHttpClient>();
+    auto curl = std::make_unique<rt::CurlHttpClient>();
+    if (const std::string ca = config_->getOr(kServerCaFileKey, ""); !ca.empty()) {
+        if (!std::filesystem::is_regular_file(ca, ec))
+            std::fprintf(stderr, "kolvena: the certificate authority file %s (%s) cannot be read\n", ca.c_str(),
+                         kServerCaFileKey);
+        curl->trustAuthorities(ca);
+    }
+    http_ = std::move(curl);
     auto pictures = std::make_unique<rt::FilePictureLoader>(*files_, *sched_);
     pictures->setRemote(http_.get());  // avatars by address; the client's address rule holds
     pictures_ = std::move(pictures);

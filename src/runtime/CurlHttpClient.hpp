@@ -14,7 +14,9 @@ namespace rt {
 // on the calling thread.
 // Requests follow the address rule of HttpAddress (refused ones fail at the next pump), HTTPS checks
 // the certificate and the host name, redirects are not followed, every transfer has a connect and a
-// total time-out, and a reply body above the bound fails the request.
+// total time-out, and a reply body above the bound fails the request. Connections are kept open
+// between transfers and used again for the next request to the same server (the multi handle's
+// connection cache), so polling costs no new connection or TLS handshake.
 class CurlHttpClient final : public HttpClient {
 public:
     struct Limits {
@@ -35,6 +37,11 @@ public:
     void pump() override;
     bool busy() const override { return !transfers_.empty() || !refused_.empty(); }
 
+    // Trusts the certificate authorities of a PEM file besides the system's for the transfers
+    // started from now on (empty: the system's alone). Host names are checked all the same.
+    void trustAuthorities(std::string caFile) { caFile_ = std::move(caFile); }
+    const std::string& trustedAuthorities() const { return caFile_; }
+
     size_t inFlight() const { return transfers_.size(); }
     const Limits& limits() const { return limits_; }
 
@@ -48,6 +55,7 @@ private:
     void finish(void* easy, int curlCode);
 
     Limits limits_;
+    std::string caFile_;
     void* multi_ = nullptr;
     std::map<void*, std::unique_ptr<Transfer>> transfers_;
     std::deque<std::pair<Fail, std::string>> refused_;  // delivered at the next pump

@@ -6,6 +6,7 @@
 #include "runtime/Clip.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Config.hpp"
+#include "runtime/CurlHttpClient.hpp"
 #include "runtime/Scheduler.hpp"
 #include "runtime/Stage.hpp"
 
@@ -119,6 +120,25 @@ TEST(HeadlessRun, AnUnwritableScreenshotIsAnError) {
     auto app = AppShell::create(o, paths(dir), &error);
     ASSERT_TRUE(app) << error;
     EXPECT_NE(app->run(), 0);
+}
+
+TEST(HeadlessRun, TheServerCaFileSettingReachesTheHttpClient) {
+    TempDir dir;
+    std::string error;
+    {
+        auto app = AppShell::create(headless(dir, 0.0), paths(dir), &error);
+        ASSERT_TRUE(app) << error;
+        auto* curl = dynamic_cast<rt::CurlHttpClient*>(app->env().http);
+        ASSERT_TRUE(curl);
+        EXPECT_EQ(curl->trustedAuthorities(), "") << "the system's authorities alone";
+    }
+    ::setenv("KOLVENA_SERVERCAFILE", dir.file("host-ca.crt").c_str(), 1);
+    auto app = AppShell::create(headless(dir, 0.0), paths(dir), &error);
+    ::unsetenv("KOLVENA_SERVERCAFILE");
+    ASSERT_TRUE(app) << error;
+    auto* curl = dynamic_cast<rt::CurlHttpClient*>(app->env().http);
+    ASSERT_TRUE(curl);
+    EXPECT_EQ(curl->trustedAuthorities(), dir.file("host-ca.crt"));
 }
 
 // ---------------------------------------------------------------- the kolvena program itself

@@ -72,19 +72,21 @@ public:
     std::string readResponse(ms timeout = ms(3000)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (true) {
-            const size_t head = pending_.find("\r\n\r\n");
-            if (head != std::string::npos) {
-                size_t length = 0;
-                const size_t at = lowered(pending_.substr(0, head)).find("content-length:");
-                if (at != std::string::npos) length = std::strtoul(pending_.c_str() + at + 15, nullptr, 10);
-                if (pending_.size() >= head + 4 + length) {
-                    std::string r = pending_.substr(0, head + 4 + length);
-                    pending_.erase(0, head + 4 + length);
-                    return r;
-                }
-            }
+            if (std::string r = takeResponse(pending_); !r.empty()) return r;
             if (readSome(pending_, deadline) <= 0) return {};
         }
+    }
+    // The first whole response in `pending`, taken out of it; empty while it is not whole.
+    static std::string takeResponse(std::string& pending) {
+        const size_t head = pending.find("\r\n\r\n");
+        if (head == std::string::npos) return {};
+        size_t length = 0;
+        const size_t at = lowered(pending.substr(0, head)).find("content-length:");
+        if (at != std::string::npos) length = std::strtoul(pending.c_str() + at + 15, nullptr, 10);
+        if (pending.size() < head + 4 + length) return {};
+        std::string r = pending.substr(0, head + 4 + length);
+        pending.erase(0, head + 4 + length);
+        return r;
     }
 
     // True when the peer closes (or resets) the connection within `timeout`; data before that is

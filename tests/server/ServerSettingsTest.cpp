@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,12 +70,52 @@ TEST(ServerSettings, RefusesMalformedCommandLines) {
              {"--io-threads", "0"}, {"--max-connections", "1"}, {"--idle-seconds", "0"}, {"--request-seconds", "-1"},
              {"--max-header-bytes", "100"}, {"--max-body-bytes", "16385"}, {"--max-headers", "x"},
              {"--refusal-log-rate", "0"}, {"--trusted-proxy", "proxy.example"}, {"--proxy-header", "X Bad"},
-             {"--proxy-header", ""}}) {
+             {"--proxy-header", ""}, {"--tls-cert", "server.crt"}, {"--tls-key", "server.key"},
+             {"--tls-key", "server.key", "--port", "0"}}) {
         ServerSettings s;
         std::string error;
         bool help = false;
         EXPECT_FALSE(s.parse(args, error, help)) << args[0];
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ServerSettings, TheBaseAddressAndTheWarningsFollowTheEncryptionAndTheListeningAddress) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* base;
+        bool exposed;   // plain HTTP that other machines reach
+        bool wildcard;  // the default base reaches no other machine
+    };
+    const std::vector<std::string> tls = {"--tls-cert", "s.crt", "--tls-key", "s.key"};
+    auto with = [&tls](std::vector<std::string> a, bool encrypted) {
+        if (encrypted) a.insert(a.end(), tls.begin(), tls.end());
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {{}, "http://127.0.0.1:8787/", false, false},
+        {with({}, true), "https://127.0.0.1:8787/", false, false},
+        {{"--bind", "localhost"}, "http://localhost:8787/", false, false},
+        {{"--bind", "127.0.0.9"}, "http://127.0.0.9:8787/", false, false},
+        {{"--bind", "::1"}, "http://[::1]:8787/", false, false},
+        {{"--bind", "192.168.1.20"}, "http://192.168.1.20:8787/", true, false},
+        {with({"--bind", "192.168.1.20"}, true), "https://192.168.1.20:8787/", false, false},
+        {{"--bind", "0.0.0.0"}, "http://0.0.0.0:8787/", true, true},
+        {with({"--bind", "::"}, true), "https://[::]:8787/", false, true},
+        {with({"--bind", "0.0.0.0", "--base", "https://game.example:8787/"}, true), "https://0.0.0.0:8787/", false, false},
+    };
+    for (const auto& c : cases) {
+        ServerSettings s;
+        std::string error;
+        bool help = false;
+        std::vector<std::string> args = {"--port", "8787"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ASSERT_TRUE(s.parse(args, error, help)) << error;
+        const std::string at = c.args.empty() ? "defaults" : c.args[1];
+        EXPECT_EQ(s.defaultBase(8787), c.base) << at;
+        EXPECT_EQ(!s.exposureWarning().empty(), c.exposed) << at;
+        EXPECT_EQ(!s.baseWarning().empty(), c.wildcard) << at;
+        if (c.exposed) EXPECT_NE(s.exposureWarning().find("without --tls-cert"), std::string::npos);
     }
 }
 
