@@ -67,7 +67,9 @@ void ScaledPictures::startFrame(int width, int height, bool lowQuality) {
     for (auto it = bySource_.begin(); it != bySource_.end();) {
         std::vector<Entry>& list = it->second.list;
         std::erase_if(list, [this](Entry& e) {
-            if (!e.owner.expired()) return false;
+            // A picture kept for a way serves while it is on the move, drawn in every frame.
+            const bool wayDone = e.wholePixels && e.frameSeen + 1 < frame_;
+            if (!e.owner.expired() && !wayDone) return false;
             forget(e);
             return true;
         });

@@ -47,8 +47,8 @@ public:
     bool draw(cairo_t* cr, const Source& s, double alpha, const std::function<void(cairo_t*)>& paint);
 
     // Before each frame of `width` x `height` pixels: everything goes when the size or the quality
-    // changed (every picture is drawn at another scale or filter now), and the pictures whose
-    // source is gone.
+    // changed (every picture is drawn at another scale or filter now), the pictures whose source
+    // is gone, and those kept for a way that the last frame did not draw (it has stopped).
     void startFrame(int width, int height, bool lowQuality);
     void clear();
 

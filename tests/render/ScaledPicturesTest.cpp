@@ -164,7 +164,8 @@ TEST(ScaledPictures, APictureOnTheMoveIsDrawnAsItIsAndKeptOnceItStops) {
 // In window frames, a picture moving without turning or scaling is drawn at whole-pixel places,
 // copied from one picture kept for the way: every frame shows what a whole frame at that moment
 // shows and, within a pixel, what the picture filtered at its true place shows; once it stops it
-// is drawn again where it stands, exactly, and the window is still after that.
+// is drawn again where it stands, exactly, the window is still after that, and the picture kept
+// for the way goes.
 TEST(ScaledPictures, APictureMovingInWindowFramesIsCopiedToWholePixelsAndDrawnWhereItStops) {
     struct Way { const char* name; double turn; double dx, dy; };
     const Way ways[] = {{"upright, along", 0, 1.37, 0}, {"turned, down and along", 12, 0.61, 1.13}};
@@ -201,6 +202,9 @@ TEST(ScaledPictures, APictureMovingInWindowFramesIsCopiedToWholePixelsAndDrawnWh
         expectLooksSampledAnew(s.stage, s.window, "stopped");
         EXPECT_FALSE(s.stage.needsRedraw());
         EXPECT_FALSE(s.stage.renderIfNeeded(s.window));
+        s.frame();
+        s.frame();
+        EXPECT_LE(s.stage.scaledPictures().kept(), still + 1) << "the picture kept for the way goes once it has stopped";
     }
 }
 
