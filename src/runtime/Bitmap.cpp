@@ -40,6 +40,15 @@ void Bitmap::drawSelf(cairo_t* cr) const {
     if (!data_ || data_->disposed() || data_->width() == 0 || data_->height() == 0) return;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
+    // On the move: at a whole-pixel place, so that the picture kept for its scale and turn serves
+    // every frame of the way.
+    const bool snap = RenderContext::snapsPlaces(cr);
+    if (snap && (m.x0 != std::round(m.x0) || m.y0 != std::round(m.y0))) {
+        m.x0 = std::round(m.x0);
+        m.y0 = std::round(m.y0);
+        cairo_set_matrix(cr, &m);
+        RenderContext::noteSnapped(cr);
+    }
     const bool upright = m.xy == 0.0 && m.yx == 0.0;
     // Whole-pixel placement at scale 1 samples exactly: the cheapest filter gives the same pixels.
     const bool aligned = upright && m.xx == 1.0 && m.yy == 1.0 && m.x0 == std::floor(m.x0) && m.y0 == std::floor(m.y0);
@@ -91,7 +100,7 @@ void Bitmap::drawSelf(cairo_t* cr) const {
     // Scaled, turned or between pixels, a picture that stands still is filtered once, not at
     // every frame.
     if (ScaledPictures* kept = aligned ? nullptr : RenderContext::picturesOf(cr)) {
-        const ScaledPictures::Source source{data_, data_->revision(), int(filter) | level << 8, {0, 0, w, h}};
+        const ScaledPictures::Source source{data_, data_->revision(), int(filter) | level << 8, {0, 0, w, h}, snap};
         if (kept->draw(cr, source, a, [&](cairo_t* c) { paint(c, 1.0); })) return;
     }
     paint(cr, a);

@@ -53,12 +53,14 @@ void DisplayObject::setX(double v) {
     if (x_ == v) return;
     x_ = v;
     invalidatePlacement();
+    moved();
 }
 
 void DisplayObject::setY(double v) {
     if (y_ == v) return;
     y_ = v;
     invalidatePlacement();
+    moved();
 }
 
 void DisplayObject::setPosition(double x, double y) {
@@ -66,6 +68,16 @@ void DisplayObject::setPosition(double x, double y) {
     x_ = x;
     y_ = y;
     invalidatePlacement();
+    moved();
+}
+
+void DisplayObject::moved() {
+    Stage* st = stage();
+    if (!st) return;
+    const uint64_t step = st->step_ + 1;
+    if (movedAt_ == step) return;
+    movedBefore_ = movedAt_;
+    movedAt_ = step;
 }
 
 void DisplayObject::setScaleX(double v) {

@@ -177,6 +177,11 @@ private:
     // window frame and the place it takes now are drawn again (and so for the nodes it masks).
     void changed();
     void damage();
+    // Its place (x, y) changed: noted with the stage's next frame step.
+    void moved();
+    // Its place changed at frame step `step` and at the step before: on the move. Pictures in
+    // its subtree are then drawn at whole-pixel places (see ScaledPictures).
+    bool onTheMove(uint64_t step) const { return step != 0 && movedAt_ == step && movedBefore_ + 1 == step; }
     // Window pixels the blur of this node's ancestors spreads its pixels by.
     int ancestorsBlurPad(double fitScale) const;
     // Remembers what the window frame being drawn (if it is one) shows of this subtree.
@@ -222,6 +227,8 @@ private:
     Rect nowRect_;
     bool boundsDue_ = false;  // changed: where it stands now joins the next frame's redrawn area
     bool descendantsDue_ = false;  // a node below is marked (set up to the stage when one is)
+    uint64_t movedAt_ = 0, movedBefore_ = 0;  // the stage's frame steps its place last changed in
+    mutable bool listedMoving_ = false;        // in the stage's list of nodes drawn on the move
     std::vector<std::pair<const void*, std::function<void()>>> destroyHooks_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "runtime/RenderContext.hpp"
 #include "runtime/ScaledPictures.hpp"
+#include "runtime/Stage.hpp"
 
 #include <cairo.h>
 
@@ -72,7 +73,22 @@ Rect DisplayObject::render(cairo_t* cr, const Matrix& parentToDevice, double par
     }
     if (visible_ && !isMaskOf_) {
         const double a = std::min(1.0, alpha_ * parentAlpha);
-        if (a > 0.0) shown = renderNode(cr, parentToDevice * localMatrix(), a);
+        if (a > 0.0) {
+            // On the move, the subtree's pictures are drawn at whole-pixel places.
+            RenderContext* rc = RenderContext::of(cr);
+            // (Only a node the stage can follow until it stops, one owned by a shared pointer.)
+            const bool snapHere = rc && rc->stage && !rc->snap && onTheMove(rc->step) && !weak_from_this().expired();
+            if (snapHere) {
+                rc->snap = true;
+                rc->snapped = false;
+            }
+            shown = renderNode(cr, parentToDevice * localMatrix(), a);
+            if (snapHere) {
+                rc->snap = false;
+                // drawn off its place: drawn again where it stands once it has stopped
+                if (rc->snapped) rc->stage->noteMoving(*this);
+            }
+        }
     }
     noteShown(cr, shown);
     return shown;
@@ -178,6 +194,7 @@ Rect DisplayObject::renderNode(cairo_t* cr, const Matrix& toDevice, double alpha
         cairo_set_antialias(off, cairo_get_antialias(cr));
         renderContent(off, Matrix::translation(-src.x0, -src.y0) * toDevice, 1.0);
         RenderContext::detach(off);
+        if (rc.snapped) scope.get().snapped = true;
         cairo_destroy(off);
         cairo_surface_flush(surf);
         if (colour) applyColorMatrix(surf, ColorMatrix::from(*color_));
@@ -284,7 +301,13 @@ bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alp
         c.scale = s;
         c.origin = {(b.x - kPad) / s, (b.y - kPad) / s};
     }
-    const Matrix m = toDevice * Matrix{1 / s, 0, 0, 1 / s, c.origin.x, c.origin.y};
+    Matrix m = toDevice * Matrix{1 / s, 0, 0, 1 / s, c.origin.x, c.origin.y};
+    const bool snap = RenderContext::snapsPlaces(cr);
+    if (snap && (m.tx != std::round(m.tx) || m.ty != std::round(m.ty))) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+        RenderContext::noteSnapped(cr);
+    }
     const Rect size{0, 0, double(cairo_image_surface_get_width(c.pixels.get())),
                     double(cairo_image_surface_get_height(c.pixels.get()))};
     cairo_save(cr);
@@ -302,7 +325,7 @@ bool DisplayObject::renderCached(cairo_t* cr, const Matrix& toDevice, double alp
     const bool onPixels = m.a == 1.0 && m.d == 1.0 && m.b == 0.0 && m.c == 0.0 && m.tx == std::floor(m.tx) &&
                           m.ty == std::floor(m.ty);
     ScaledPictures* kept = onPixels ? nullptr : RenderContext::picturesOf(cr);
-    if (!kept || !kept->draw(cr, {c.pixels, 0, CAIRO_FILTER_BILINEAR, size}, alpha, [&](cairo_t* to) { paint(to, 1.0); }))
+    if (!kept || !kept->draw(cr, {c.pixels, 0, CAIRO_FILTER_BILINEAR, size, snap}, alpha, [&](cairo_t* to) { paint(to, 1.0); }))
         paint(cr, alpha);
     cairo_restore(cr);
     covered = m.applyToRect(size);

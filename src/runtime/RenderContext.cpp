@@ -31,6 +31,15 @@ ScaledPictures* RenderContext::picturesOf(cairo_t* cr) {
     return rc ? rc->pictures : nullptr;
 }
 
+bool RenderContext::snapsPlaces(cairo_t* cr) {
+    const RenderContext* rc = of(cr);
+    return rc && rc->snap;
+}
+
+void RenderContext::noteSnapped(cairo_t* cr) {
+    if (RenderContext* rc = of(cr)) rc->snapped = true;
+}
+
 RenderScope::RenderScope(cairo_t* cr) : cr_(cr), rc_(RenderContext::of(cr)) {
     if (!rc_) {
         rc_ = &own_;

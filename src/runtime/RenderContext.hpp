@@ -6,6 +6,7 @@
 namespace rt {
 
 class ScaledPictures;
+class Stage;
 
 // Drawing state carried on a cairo context while a tree is rendered: the opacity a node's own
 // content is painted with and whether pictures are smoothed. drawSelf implementations paint with
@@ -23,6 +24,12 @@ struct RenderContext {
     bool limited() const { return visibleX1 > visibleX0; }
     // Where scaled pictures drawn into the stage's frames are kept (null: sampled on every draw).
     ScaledPictures* pictures = nullptr;
+    // The stage's frame step (0: none), telling the nodes on the move, and whether the subtree
+    // being drawn is on the move: its pictures are then drawn at whole-pixel places.
+    uint64_t step = 0;
+    bool snap = false;
+    bool snapped = false;  // a picture was drawn off its place within a pixel
+    const Stage* stage = nullptr;
 
     static RenderContext* of(cairo_t* cr);  // null when none is attached
     static void attach(cairo_t* cr, RenderContext* rc);  // rc must outlive the drawing (or detach)
@@ -30,6 +37,8 @@ struct RenderContext {
     static double alphaOf(cairo_t* cr);
     static cairo_filter_t pictureFilter(cairo_t* cr, bool smoothing);
     static ScaledPictures* picturesOf(cairo_t* cr);
+    static bool snapsPlaces(cairo_t* cr);
+    static void noteSnapped(cairo_t* cr);
 
 };
 

@@ -67,7 +67,9 @@ void ScaledPictures::startFrame(int width, int height, bool lowQuality) {
     for (auto it = bySource_.begin(); it != bySource_.end();) {
         std::vector<Entry>& list = it->second.list;
         std::erase_if(list, [this](Entry& e) {
-            if (!e.owner.expired()) return false;
+            // A picture kept for a way serves while it is on the move, drawn in every frame.
+            const bool wayDone = e.wholePixels && e.frameSeen + 1 < frame_;
+            if (!e.owner.expired() && !wayDone) return false;
             forget(e);
             return true;
         });
@@ -93,8 +95,13 @@ bool ScaledPictures::draw(cairo_t* cr, const Source& s, double alpha, const std:
         forget(e);
         return true;
     });
+    // At whole-pixel places, a picture kept whole serves any other such place: filtering is the
+    // same at a shift of whole pixels.
+    const bool shiftable = s.wholePixels && m[4] == std::round(m[4]) && m[5] == std::round(m[5]);
     auto same = [&](const Entry& e) {
-        return e.variant == s.variant && e.targetW == tw && e.targetH == th && std::equal(m, m + 6, e.m);
+        if (e.variant != s.variant || e.targetW != tw || e.targetH != th) return false;
+        if (shiftable && e.wholePixels && (e.whole || !e.built)) return std::equal(m, m + 4, e.m);
+        return std::equal(m, m + 6, e.m);
     };
     auto it = std::find_if(list.begin(), list.end(), same);
     ++tick_;
@@ -115,6 +122,7 @@ bool ScaledPictures::draw(cairo_t* cr, const Source& s, double alpha, const std:
         e.owner = s.owner;
         e.revision = s.revision;
         e.variant = s.variant;
+        e.wholePixels = shiftable;
         std::copy(m, m + 6, e.m);
         e.targetW = tw;
         e.targetH = th;
@@ -133,13 +141,16 @@ bool ScaledPictures::draw(cairo_t* cr, const Source& s, double alpha, const std:
         e.frameSeen = frame_;
     }
     if (!e.built) {
+        std::copy(m, m + 6, e.m);  // made where it stands now
         if (!e.stays || !build(cr, e, s, paint)) return false;
         evictFor(&e);
     }
     if (!e.pixels) return true;  // nothing of it lies inside the surface
+    // Where it goes now against where it was made (whole pixels; none for an exact match).
+    const double dx = m[4] - e.m[4], dy = m[5] - e.m[5];
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, e.pixels->view(), e.x, e.y);
+    cairo_set_source_surface(cr, e.pixels->view(), e.x + dx, e.y + dy);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     if (alpha >= 1.0)
         cairo_paint(cr);
@@ -160,11 +171,17 @@ bool ScaledPictures::build(cairo_t* cr, Entry& e, const Source& s, const std::fu
         e.unkeepable = true;
         return false;
     }
-    // Only what lies inside the surface drawn into is kept.
-    const int x0 = static_cast<int>(std::clamp(l, 0.0, double(e.targetW)));
-    const int x1 = static_cast<int>(std::clamp(r, 0.0, double(e.targetW)));
-    const int y0 = static_cast<int>(std::clamp(t, 0.0, double(e.targetH)));
-    const int y1 = static_cast<int>(std::clamp(bt, 0.0, double(e.targetH)));
+    // Only what lies inside the surface drawn into is kept, but all of a picture that may be
+    // copied to other places (when not too large).
+    const bool whole = e.wholePixels && r - l <= kMaxSide && bt - t <= kMaxSide &&
+                       (r - l) * (bt - t) * 4 <= double(budget_ / 2);
+    const double loX = whole ? l : 0.0, hiX = whole ? r : double(e.targetW);
+    const double loY = whole ? t : 0.0, hiY = whole ? bt : double(e.targetH);
+    const int x0 = static_cast<int>(std::clamp(l, loX, hiX));
+    const int x1 = static_cast<int>(std::clamp(r, loX, hiX));
+    const int y0 = static_cast<int>(std::clamp(t, loY, hiY));
+    const int y1 = static_cast<int>(std::clamp(bt, loY, hiY));
+    e.whole = whole;
     e.built = true;
     if (x1 <= x0 || y1 <= y0) return true;
     const int w = x1 - x0, h = y1 - y0;

@@ -16,9 +16,11 @@ namespace rt {
 // and kept, so that a scaled picture standing still is copied on whole pixels instead of filtered
 // again on every frame. A picture is kept when the frame that last drew its source drew it with
 // the same transform: one on the move (a new place every frame, even one it passes again and
-// again) is drawn as it is. Kept pixels go when their source is gone or its pixels changed, when
-// frames are drawn at another size or quality, and the least recently used ones when all of them
-// hold more than the budget.
+// again) is drawn as it is. A picture drawn at whole-pixel places (a node on the move is drawn so)
+// is kept for its scale and turn alone, whole, and copied to each new place: moving without
+// turning or scaling, it is filtered once for the way. Kept pixels go when their source is gone or
+// its pixels changed, when frames are drawn at another size or quality, and the least recently
+// used ones when all of them hold more than the budget.
 class ScaledPictures {
 public:
     static constexpr size_t kDefaultBudget = size_t{24} << 20;
@@ -28,12 +30,15 @@ public:
 
     // A picture as drawn: `owner` holds its pixels (a kept copy lives no longer than it and is
     // matched by it, not by address), `revision` moves when they change, `variant` tells how they
-    // are sampled (filter, reduced level...), `bounds` is what it covers in the current user space.
+    // are sampled (filter, reduced level...), `bounds` is what it covers in the current user space;
+    // `wholePixels`: cr's transform places it on whole pixels, and it may be copied from a picture
+    // kept at another whole-pixel place.
     struct Source {
         std::shared_ptr<const void> owner;
         uint64_t revision = 0;
         int variant = 0;
         Rect bounds;
+        bool wholePixels = false;
     };
     // Draws the source through its kept picture at cr's current transform and clip with opacity
     // `alpha`; `paint` draws the source itself at full opacity in that user space (into the kept
@@ -42,8 +47,8 @@ public:
     bool draw(cairo_t* cr, const Source& s, double alpha, const std::function<void(cairo_t*)>& paint);
 
     // Before each frame of `width` x `height` pixels: everything goes when the size or the quality
-    // changed (every picture is drawn at another scale or filter now), and the pictures whose
-    // source is gone.
+    // changed (every picture is drawn at another scale or filter now), the pictures whose source
+    // is gone, and those kept for a way that the last frame did not draw (it has stopped).
     void startFrame(int width, int height, bool lowQuality);
     void clear();
 
@@ -70,6 +75,8 @@ private:
         int x = 0, y = 0;                // where the pixels' corner goes, in device pixels
         bool built = false;              // drawn into the kept picture (seen at least twice)
         bool unkeepable = false;         // too large: always drawn as it is
+        bool wholePixels = false;        // seen at a whole-pixel place, and matched at any such place
+        bool whole = false;              // its pixels hold all of the picture, not only what lay in the surface
         size_t size = 0;
         uint64_t lastUse = 0;
         uint64_t frameSeen = 0;  // the frame it was last drawn in

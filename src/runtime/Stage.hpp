@@ -60,7 +60,9 @@ public:
     enum class Quality { Low, Medium, High };
     void setQuality(Quality q);
     Quality quality() const { return quality_; }
-    bool needsRedraw() const { return dirty_; }
+    // Something changed, or a node drawn on the move in the last frame is to be drawn where it
+    // stopped.
+    bool needsRedraw() const { return dirty_ || !moving_.empty(); }
     // The whole window is drawn again in the next frame.
     void markDirty() {
         dirty_ = true;
@@ -105,6 +107,12 @@ private:
     void drawFrame(BitmapData& target, bool record);
     // The background and the tree, inside the clip of `cr`.
     void drawTree(cairo_t* cr, RenderContext context) const;
+    // `n`, on the move, drew pictures at whole-pixel places: it is drawn again once it has stopped.
+    // False when it cannot be followed (it is then drawn where it stands, moving or not).
+    bool noteMoving(const DisplayObject& n) const;
+    // At each window frame: nodes on the move in the last frame that did not move since have
+    // stopped, and are drawn again where they stand.
+    void settleStopped();
     RenderContext rc(bool record) const;
     void updateOver(DisplayObject* target, Point p);
     void updateRoll(DisplayObject* target, Point p, bool leaving);
@@ -137,6 +145,10 @@ private:
     uint64_t lastTargetRevision_ = 0;
     std::shared_ptr<cairo_surface_t> scratch_;  // where part frames are drawn before they are copied
     std::unique_ptr<ScaledPictures> pictures_ = std::make_unique<ScaledPictures>();
+    // Window frames counted for the nodes' moves (a node moved since frame step k moved in step
+    // k + 1), and the nodes on the move.
+    uint64_t step_ = 1;
+    mutable std::vector<std::weak_ptr<const DisplayObject>> moving_;
     friend class DisplayObject;
 };
 

@@ -171,7 +171,29 @@ RenderContext Stage::rc(bool record) const {
     c.lowQuality = quality_ == Quality::Low;
     c.frame = record ? shownCount_ + 1 : 0;
     c.pictures = pictures_.get();
+    c.step = step_;
+    c.stage = this;
     return c;
+}
+
+bool Stage::noteMoving(const DisplayObject& n) const {
+    if (n.listedMoving_) return true;
+    std::weak_ptr<const DisplayObject> w = n.weak_from_this();
+    if (w.expired()) return false;
+    n.listedMoving_ = true;
+    moving_.push_back(std::move(w));
+    return true;
+}
+
+void Stage::settleStopped() {
+    std::erase_if(moving_, [this](const std::weak_ptr<const DisplayObject>& w) {
+        std::shared_ptr<const DisplayObject> n = w.lock();
+        if (!n) return true;
+        if (n->movedAt_ >= step_) return false;  // moved since the last frame
+        n->listedMoving_ = false;
+        if (n->stage() == this) std::const_pointer_cast<DisplayObject>(n)->damage();
+        return true;
+    });
 }
 
 void Stage::drawTree(cairo_t* cr, RenderContext context) const {
@@ -260,6 +282,10 @@ void Stage::renderTo(BitmapData& target) {
 }
 
 bool Stage::renderIfNeeded(BitmapData& target) {
+    // A window frame: moves made since the last one count for this step. (A whole frame or a
+    // screenshot drawn between two of them shows what the last one showed.)
+    ++step_;
+    settleStopped();
     collectChanges();
     if (!dirty_) return false;
     drawFrame(target, true);

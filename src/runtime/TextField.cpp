@@ -23,7 +23,7 @@ struct TextField::Layout {
     double width = 0, height = 0;  // logical extents
     double logicalX = 0;
     int lines = 1;
-    bool measureDue = false;  // the extents above are still to be found (an empty field, not autosized)
+    bool measureDue = false;  // the layout and extents above are still to be made (a field not autosized)
     cairo_surface_t* cache = nullptr;
     double cacheSx = 0, cacheSy = 0;
     bool cacheValid = false;
@@ -145,9 +145,10 @@ const TextField::Layout& TextField::measured() const {
 
 void TextField::relayout() {
     Layout& L = *layout_;
-    if (text_.empty() && auto_ == AutoSize::None) {
-        // Nothing to draw and no box to fit: the font's extents are found when first asked for.
-        // (Most fields are made empty and given their format and box before their text.)
+    if (auto_ == AutoSize::None) {
+        // No box to fit: the text is laid out when first drawn or measured, once for all the
+        // settings made before (a field is mostly given its format, box, wrapping and text one
+        // after the other, and many are never shown).
         L.measureDue = true;
         L.cacheValid = false;
         invalidate();
@@ -215,8 +216,9 @@ void TextField::measure() const {
 }
 
 void TextField::drawSelf(cairo_t* cr) const {
-    Layout& L = *layout_;
     if (text_.empty() || boxW_ <= 0 || boxH_ <= 0) return;
+    measured();
+    Layout& L = *layout_;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     double sx = std::hypot(m.xx, m.yx), sy = std::hypot(m.xy, m.yy);

@@ -12,6 +12,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -158,6 +159,53 @@ TEST(ScaledPictures, APictureOnTheMoveIsDrawnAsItIsAndKeptOnceItStops) {
     s.frame();
     EXPECT_EQ(s.stage.scaledPictures().kept(), still + 1) << "kept where it stopped (and where it started)";
     expectLooksSampledAnew(s.stage, s.window, "stopped");
+}
+
+// In window frames, a picture moving without turning or scaling is drawn at whole-pixel places,
+// copied from one picture kept for the way: every frame shows what a whole frame at that moment
+// shows and, within a pixel, what the picture filtered at its true place shows; once it stops it
+// is drawn again where it stands, exactly, the window is still after that, and the picture kept
+// for the way goes.
+TEST(ScaledPictures, APictureMovingInWindowFramesIsCopiedToWholePixelsAndDrawnWhereItStops) {
+    struct Way { const char* name; double turn; double dx, dy; };
+    const Way ways[] = {{"upright, along", 0, 1.37, 0}, {"turned, down and along", 12, 0.61, 1.13}};
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        Scene s;
+        s.picture->setRotation(w.turn);
+        ASSERT_TRUE(s.stage.renderIfNeeded(s.window));
+        s.frame();
+        s.frame();  // the ground and the picture kept where they stand
+        const size_t still = s.stage.scaledPictures().kept();
+        double x = s.picture->x(), y = s.picture->y();
+        for (int i = 1; i <= 20; ++i) {
+            x += w.dx;
+            y += w.dy;
+            s.picture->setPosition(x, y);
+            ASSERT_TRUE(s.stage.renderIfNeeded(s.window)) << i;
+            EXPECT_LE(s.stage.scaledPictures().kept(), still + 2) << "frame " << i << ": filtered once for the way";
+            if (i % 5) continue;
+            EXPECT_GT(s.stage.scaledPictures().kept(), still) << "frame " << i << ": drawn from the picture kept for the way";
+            BitmapData whole(360, 270);
+            s.stage.renderTo(whole);
+            EXPECT_EQ(differing(s.window, whole, 0).pixels, 0) << "frame " << i << ": a whole frame shows the same";
+            // the picture filtered where the window put it: its true place within half a pixel
+            Scene at;
+            at.picture->setRotation(w.turn);
+            const Matrix m = s.picture->globalMatrix();
+            const double fit = s.stage.fitScale();
+            at.picture->setPosition(std::round(m.tx * fit) / fit, std::round(m.ty * fit) / fit);
+            expectLooksSampledAnew(at.stage, s.window, "frame " + std::to_string(i));
+        }
+        EXPECT_TRUE(s.stage.needsRedraw()) << "drawn at a whole pixel: due again where it stopped";
+        ASSERT_TRUE(s.stage.renderIfNeeded(s.window));
+        expectLooksSampledAnew(s.stage, s.window, "stopped");
+        EXPECT_FALSE(s.stage.needsRedraw());
+        EXPECT_FALSE(s.stage.renderIfNeeded(s.window));
+        s.frame();
+        s.frame();
+        EXPECT_LE(s.stage.scaledPictures().kept(), still + 1) << "the picture kept for the way goes once it has stopped";
+    }
 }
 
 TEST(ScaledPictures, GoWithTheirPicture) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace rt;
 using namespace rendertest;
@@ -246,4 +248,49 @@ TEST(TextFieldMake, NamedFieldTakesTheFormatAndBox) {
     EXPECT_FALSE(t->mouseEnabled());
     auto plain = TextField::make("", TextFormat{});
     EXPECT_EQ(plain->boxWidth(), TextField().boxWidth());
+}
+
+// A field not autosized is laid out when it is first drawn or measured: drawn straight after a
+// run of settings (in whatever order they came, some after an earlier drawing) it shows what a
+// field measured after every single setting shows.
+TEST(TextFieldDraw, LaidOutWhenDrawnAsIfMeasuredAtEverySetting) {
+    using Step = std::function<void(TextField&)>;
+    const Step text = [](TextField& t) { t.setText("Przeciwnik zagrywa karte"); };
+    const Step otherText = [](TextField& t) { t.setText("Koniec tury"); };
+    const Step box = [](TextField& t) { t.setBoxSize(130, 90); };
+    const Step wrap = [](TextField& t) {
+        t.setMultiline(true);
+        t.setWordWrap(true);
+    };
+    const Step size = [](TextField& t) { t.setSize(26); };
+    const Step bold = [](TextField& t) { t.setBold(true); };
+    const Step centre = [](TextField& t) { t.setAlign(TextAlign::Center); };
+    const Step spacing = [](TextField& t) { t.setLetterSpacing(2); };
+    const Step draw = [](TextField& t) { BitmapData::create(200, 100)->draw(t); };
+    struct Case { const char* name; std::vector<Step> steps; };
+    const Case cases[] = {
+        {"text first", {text, box, wrap, size, bold}},
+        {"text last", {box, wrap, size, centre, text}},
+        {"text changed after a drawing", {text, box, draw, otherText, spacing}},
+        {"wrapping and box after a drawing", {size, text, draw, wrap, box, centre}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextField lazy, eager;
+        for (const Step& s : c.steps) {
+            s(lazy);
+            s(eager);
+            eager.textWidth();
+        }
+        auto a = BitmapData::create(200, 100), b = BitmapData::create(200, 100);
+        a->draw(lazy);
+        b->draw(eager);
+        ASSERT_GT(inkedPixels(*a), 0);
+        int differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) differing += a->pixel(x, y) != b->pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(lazy.numLines(), eager.numLines());
+        EXPECT_DOUBLE_EQ(lazy.textWidth(), eager.textWidth());
+    }
 }

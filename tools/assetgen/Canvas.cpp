@@ -1,5 +1,7 @@
 #include "Canvas.hpp"
 
+#include "PngWriter.hpp"
+
 #include "Rng.hpp"
 
 #include <pango/pangocairo.h>
@@ -219,10 +221,5 @@ bool Canvas::savePng(const std::filesystem::path& file, std::string* error) cons
     cairo_surface_flush(surface_);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    cairo_status_t st = cairo_surface_write_to_png(surface_, file.c_str());
-    if (st != CAIRO_STATUS_SUCCESS) {
-        if (error) *error = file.string() + ": " + cairo_status_to_string(st);
-        return false;
-    }
-    return true;
+    return PngWriter::save(surface_, file, error);
 }
