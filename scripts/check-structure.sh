@@ -2,6 +2,8 @@
 # Checks the structure rules of the source tree (run by ctest as "structure"):
 #  - the duel model (src/duel) includes nothing but the standard library, its own headers and, in
 #    the card catalogue's parser alone, pugixml;
+#  - the duel engine and the request channel (src/online/GameConnect*, ServerFunctions*) include no
+#    battle or piece header: they reach the battle through its link (online/BattleLink.hpp);
 #  - card-id literals ("e9") stand only in the files that map ids to their sounds; any other file
 #    holds no more of them than scripts/card-id-literals.txt allows, and a file that holds fewer
 #    has its line lowered there, so the count only falls.
@@ -68,6 +70,16 @@ if [ -d src/duel ]; then
     done < <(code_of "$f" | grep -E '^[[:space:]]*#[[:space:]]*include')
   done < <(find src/duel -type f \( -name '*.cpp' -o -name '*.hpp' \) | sort)
 fi
+
+# --- the network side reaches the battle only through its link
+while IFS= read -r f; do
+  while IFS= read -r inc; do
+    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*//' <<<"$inc")
+    case $target in
+      \"battle/*\" | \"pieces/*\") broken "$f includes $target (the network side reaches the battle through online/BattleLink.hpp)" ;;
+    esac
+  done < <(code_of "$f" | grep -E '^[[:space:]]*#[[:space:]]*include')
+done < <(find src/online -type f \( -name 'GameConnect*' -o -name 'ServerFunctions*' \) \( -name '*.cpp' -o -name '*.hpp' \) | sort)
 
 # --- the card-id literal ratchet
 declare -A allowed=()

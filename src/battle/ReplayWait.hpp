@@ -1,4 +1,5 @@
 #pragma once
+#include "online/BattleLink.hpp"
 
 class McGame;
 
@@ -16,7 +17,7 @@ public:
     // (every kRecheck seconds).
     bool ready(const McGame& game, double now);
 
-    static constexpr double kRecheck = 0.1;
+    static constexpr double kRecheck = BattleLink::kReplayRecheck;
     static constexpr double kMaxWait = 30;
 
 private:

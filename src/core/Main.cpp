@@ -2,6 +2,7 @@
 #include "mobile/sim/SimDevice.hpp"
 
 #include "battle/McGame.hpp"
+#include "battle/McGameLink.hpp"
 #include "battle/McGameSettings.hpp"
 #include "battle/McVoices.hpp"
 #include "battle/MegaphoneTexts.hpp"
@@ -247,6 +248,7 @@ void Main::buildScreens() {
     avatarEdit_mc = std::make_shared<McSzalikEdit>(*this);
     onTop(avatarEdit_mc);
     game_mc = std::make_shared<McGame>(*this);
+    battle = std::make_shared<McGameLink>(*game_mc);
     onTop(game_mc);
     gameSettings_mc = std::make_shared<McGameSettings>(*this);
     onTop(gameSettings_mc);

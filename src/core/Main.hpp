@@ -29,6 +29,7 @@ class McDecks;
 class McDeckEdit;
 class McSzalikEdit;
 class McGame;
+class BattleLink;
 class McGameSettings;
 class McVoices;
 class McGameResult;
@@ -86,6 +87,7 @@ public:
     std::shared_ptr<McDeckEdit> deckEdit_mc;
     std::shared_ptr<McSzalikEdit> avatarEdit_mc;
     std::shared_ptr<McGame> game_mc;
+    std::shared_ptr<BattleLink> battle;  // the battle screen as the network side reaches it (after game_mc: goes first)
     std::shared_ptr<McGameSettings> gameSettings_mc;
     std::shared_ptr<McVoices> voices_mc;
     std::shared_ptr<McGameResult> gr_mc;

@@ -1,12 +1,11 @@
 // The duel state, the search and its poll, the duel start and the rematch start.
 #include "online/GameConnect.hpp"
 
-#include "battle/McGame.hpp"
 #include "core/CONST.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
-#include "core/McExtImg.hpp"
 #include "core/Sounds.hpp"
+#include "online/BattleLink.hpp"
 #include "online/McGameGuest.hpp"
 #include "online/McGameHost.hpp"
 #include "online/McGameLeague.hpp"
@@ -86,7 +85,7 @@ void GameConnect::cancelSearchGame(bool isNotFound) {
 void GameConnect::cancelAll() {
     auto& s = main.sched();
     for (const char* k : {kSearch, kCreate, kStartBg, kStartShow, kCheck, kReplay, kConnLost}) s.unschedule(this, k);
-    replayWait_ = ReplayWait{};  // a wait of the last duel is over with its replay loop
+    if (main.battle) main.battle->endReplayWait();  // a wait of the last duel is over with its replay loop
 }
 
 void GameConnect::createConnectionTick(bool isFirstTime) {
@@ -143,11 +142,10 @@ void GameConnect::createConnectionReply(const ServerReply& r) {
     setStatus(st);
     setGameId(id);
     myTurn = r.isTextTrue("myTurn");
-    if (McGame* game = main.game_mc.get()) {
-        game->enemyLevel = r.number("enemyLevel");
-        game->enemyName = r.text("enemyName");
-        game->enemyAvatar = r.text("enemyAvatar");
-        if (r.has("enemyAppVer")) game->enemyAppVer = r.text("enemyAppVer");
+    if (main.battle) {
+        std::optional<std::string> appVer;
+        if (r.has("enemyAppVer")) appVer = r.text("enemyAppVer");
+        main.battle->opponentFound(r.number("enemyLevel"), r.text("enemyName"), r.text("enemyAvatar"), appVer);
     }
 }
 
@@ -167,14 +165,14 @@ void GameConnect::startDuel() {
     resetActions();
     actionNrEnemy = 0;
     actionsEnemy_array.clear();
-    if (main.game_mc) main.game_mc->isGameOver = false;
+    if (main.battle) main.battle->duelStarting();
     if (main.ss_mc) main.ss_mc->showVs();
     s.schedule(this, kStartBg, 3.5, [this] {
-        if (main.game_mc && main.game_mc->imgBg) main.game_mc->imgBg->imgLoad("content/bg-game.rys");
+        if (main.battle) main.battle->prepareDuel();
     });
     s.schedule(this, kStartShow, 4.0, [this] {
         if (main.ss_mc) main.ss_mc->hide();
-        if (main.game_mc) main.game_mc->show();
+        if (main.battle) main.battle->openDuel();
         if (main.sf) main.sf->resetCounter();
     });
     if (main.sf) main.sf->resetCounter();
@@ -199,9 +197,9 @@ void GameConnect::rematch(unsigned id, const std::string& st, unsigned kind, boo
     s.schedule(this, kSound, 0.5, [this] {
         if (main.sounds) main.sounds->audioSound("doataku");
     });
-    if (main.game_mc && main.game_mc->imgBg) main.game_mc->imgBg->imgLoad("content/bg-game.rys");
+    if (main.battle) main.battle->prepareDuel();
     s.schedule(this, kStartShow, 0.5, [this] {
-        if (main.game_mc) main.game_mc->show();
+        if (main.battle) main.battle->openDuel();
     });
     if (main.sf) main.sf->resetCounter();
     s.schedule(this, kCheck, 1.2, [this] { checkActions(); });

@@ -1,5 +1,4 @@
 #pragma once
-#include "battle/ReplayWait.hpp"
 #include "online/Watched.hpp"
 
 #include <deque>
@@ -12,7 +11,7 @@ class ServerReply;
 // The online duel engine: the matchmaking status and the duel state, the search and its poll, the
 // duel and rematch starts, the numbering and sending of the own turn actions, the poll for the
 // opponent's actions, their strict number order, their replay on the battle screen, and the two
-// watchdogs (connection lost, no turn change).
+// watchdogs (connection lost, no turn change). It reaches the battle only through Main::battle.
 class GameConnect {
 public:
     explicit GameConnect(Main& m);
@@ -101,7 +100,6 @@ private:
     void armServerError();
 
     std::string status_;
-    ReplayWait replayWait_;  // the next action waits until the own board is still
     unsigned gameId_ = 0;
     bool isConnected_ = false;
     unsigned leagueType_ = 0;

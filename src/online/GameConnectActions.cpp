@@ -1,13 +1,10 @@
 // The own turn actions out, the opponent's in (strict number order), their replay, the watchdogs.
 #include "online/GameConnect.hpp"
 
-#include "battle/McGame.hpp"
-#include "battle/McMan.hpp"
-#include "core/McBtn.hpp"
-#include "battle/TurnActionRows.hpp"
 #include "core/CONST.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
+#include "online/BattleLink.hpp"
 #include "online/PendingActions.hpp"
 #include "online/ServerFunctions.hpp"
 #include "online/ServerReply.hpp"
@@ -44,25 +41,23 @@ void GameConnect::resetActions() {
 // ------------------------------------------------------------------ the opponent poll
 
 void GameConnect::checkActions() {
-    McGame* game = main.game_mc.get();
-    if (game && game->isGameOver) return;
+    if (main.battle && main.battle->isOver()) return;
     if (main.sf) main.sf->checkActions(actionNrEnemy + 1);
     main.sched().schedule(this, kCheck, myTurn ? delayMyTurn : delayEnemyTurn, [this] { checkActions(); });
 }
 
 void GameConnect::checkActionsReply(const ServerReply& r) {
     clearConnectionInfo();
-    McGame* game = main.game_mc.get();
+    BattleLink* battle = main.battle.get();
     const std::string info = r.text("info");
-    const bool acceptShown = game && game->mcAccept && game->mcAccept->visible();
-    if (info == "connectionLost" && game && game->visible() && !game->isGameOver && !acceptShown) {
-        game->showConnectionInfo(false);
-    } else if (info == "enemyConnectionLost" && game && !game->isGameOver) {
-        game->showConnectionInfo(true);
+    if (info == "connectionLost" && battle && battle->inDuel() && !battle->isOver() && !battle->exchangeShown()) {
+        battle->connectionLost(false);
+    } else if (info == "enemyConnectionLost" && battle && !battle->isOver()) {
+        battle->connectionLost(true);
     } else if (const unsigned first = r.number("firstEnemyActionNr"); first > 0) {
         addEnemyActions(first, r.text("enemyActions"));
     }
-    if (game && game->man_mc) game->man_mc->isConnectionProblem = info == "enemyConnectionProblem";
+    if (battle) battle->opponentConnectionProblem(info == "enemyConnectionProblem");
 }
 
 void GameConnect::addEnemyActions(unsigned first, const std::string& enemyActions) {
@@ -82,21 +77,20 @@ void GameConnect::addEnemyActions(unsigned first, const std::string& enemyAction
 // ------------------------------------------------------------------ replay
 
 bool GameConnect::replayEnemyAction(const std::string& text) {
-    McGame* game = main.game_mc.get();
-    if (!game) return false;
-    const TurnActionRows::Replay r = TurnActionRows::replay(*game, text);
+    if (!main.battle) return false;
+    const BattleLink::Replay r = main.battle->replay(text);
     timeDelayed = r.pause;
     return r.applied;
 }
 
 void GameConnect::makeEnemyAction() {
     main.sched().unschedule(this, kReplay);
-    McGame* game = main.game_mc.get();
-    if (!game || game->isGameOver) return;
+    BattleLink* battle = main.battle.get();
+    if (!battle || battle->isOver()) return;
     timeDelayed = 1;
     if (!actionsEnemy_array.empty()) {
-        if (!replayWait_.ready(*game, main.sched().now())) {
-            main.sched().schedule(this, kReplay, ReplayWait::kRecheck, [this] { makeEnemyAction(); });
+        if (!battle->readyToReplay(main.sched().now())) {
+            main.sched().schedule(this, kReplay, BattleLink::kReplayRecheck, [this] { makeEnemyAction(); });
             return;
         }
         const std::string text = actionsEnemy_array.front();
@@ -115,25 +109,24 @@ void GameConnect::extendDelay() {
 
 void GameConnect::clearConnectionInfo() {
     main.sched().unschedule(this, kConnLost);
-    McGame* game = main.game_mc.get();
+    const BattleLink* battle = main.battle.get();
     // without a request channel there is no server whose silence could be watched
-    if (!main.sf || !game || !game->visible() || game->isGameOver) return;
+    if (!main.sf || !battle || !battle->inDuel() || battle->isOver()) return;
     main.sched().schedule(this, kConnLost, delayConnectionLost, [this] {
-        if (main.game_mc) main.game_mc->showConnectionInfo();
+        if (main.battle) main.battle->connectionLost(false);
     });
 }
 
 void GameConnect::armServerError() {
-    McGame* game = main.game_mc.get();
-    if (!game || !game->visible() || game->isGameOver || gameId_ == 0) return;
+    const BattleLink* battle = main.battle.get();
+    if (!battle || !battle->inDuel() || battle->isOver() || gameId_ == 0) return;
     main.sched().unschedule(this, kServerError);
     main.sched().schedule(this, kServerError, kServerErrorRounds * CONST::roundTime, [this] { showServerError(); });
 }
 
 void GameConnect::showServerError() {
     main.sched().unschedule(this, kServerError);
-    McGame* game = main.game_mc.get();
-    if (game && !game->isGameOver) game->showServerInfo();
+    if (main.battle && !main.battle->isOver()) main.battle->serverError();
 }
 
 void GameConnect::clearServerError() { main.sched().unschedule(this, kServerError); }

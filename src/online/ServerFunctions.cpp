@@ -1,12 +1,11 @@
 #include "online/ServerFunctions.hpp"
 
-#include "battle/McGame.hpp"
-#include "battle/McPoints.hpp"
 #include "core/CryptoCode.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
 #include "core/McToast.hpp"
 #include "core/SO.hpp"
+#include "online/BattleLink.hpp"
 #include "online/GameConnect.hpp"
 #include "online/McGameResult.hpp"
 #include "online/ServerData.hpp"
@@ -105,8 +104,7 @@ void ServerFunctions::resultHandler(const std::string& body) {
         Jux::traceCS("ServerFunctions", "reply dropped:", token + " does not answer its latest request");
         return;
     }
-    McGame* game = main.game_mc.get();
-    if (game && game->visible() && game->points_mc) game->points_mc->internetProblem(false);
+    if (main.battle) main.battle->connectionTrouble(false);
 
     GameConnect* gc = main.gameConnect.get();
     if (token == "getCheckSID") {

@@ -1,8 +1,6 @@
 // The operations of the request channel: their fields and what an accepted reply changes.
 #include "online/ServerFunctions.hpp"
 
-#include "battle/McGame.hpp"
-#include "battle/McPoints.hpp"
 #include "core/CryptoCode.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
@@ -11,6 +9,7 @@
 #include "home/McSzalik.hpp"
 #include "mobile/GoogleAnalytics.hpp"
 #include "mobile/PushMsg.hpp"
+#include "online/BattleLink.hpp"
 #include "online/GameConnect.hpp"
 #include "online/GameResultRules.hpp"
 #include "online/McGameResult.hpp"
@@ -280,8 +279,7 @@ void ServerFunctions::createConnection(bool isFirstTime, bool sendNotify, bool f
 }
 
 void ServerFunctions::checkActions(unsigned nr) {
-    McGame* game = main.game_mc.get();
-    if (game && game->visible() && game->points_mc) game->points_mc->internetProblem(true);
+    if (main.battle) main.battle->connectionTrouble(true);
     if (!pollMayGo()) return;
     const GameConnect* gc = main.gameConnect.get();
     const unsigned gameId = gc ? gc->gameId() : 0;

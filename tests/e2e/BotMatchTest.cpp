@@ -2,6 +2,7 @@
 // both sides through the pointer: the boards mirror each other at every quiet point and the two
 // results agree; then results, ranking places and a rematch. The same through a relay that drops,
 // repeats, delays and answers stale, and across a server killed in mid-battle.
+#include "CountingBattleLink.hpp"
 #include "E2EBotMatch.hpp"
 #include "FaultRelay.hpp"
 
@@ -19,11 +20,16 @@ constexpr uint64_t kSeed = 9;
 
 TEST_F(E2EBotMatch, WholeMatchMirroredThenResultsAndRematch) {
     startBoth();
+    const auto marks = kvtest::CountingBattleLink::wrap(a.main());
     toFirstTurn(kSeed);
     const unsigned expBefore[] = {a.so().exp(), b.so().exp()};
     kvtest::DuelBot bot(table(), kSeed * 31);
     const kvtest::MatchResult m = playOn(bot);
     expectEnded(m, database().string());
+    // every poll of the opponent's actions set the connection mark, and its answer took it off
+    EXPECT_GT(marks->marks, 0u);
+    EXPECT_GE(marks->clears, marks->marks);
+    EXPECT_EQ(marks->marksNeverCleared, 0u);
     ASSERT_TRUE(m.over);
     EXPECT_GT(bot.stats.actions, 10u);
     EXPECT_EQ(table().drawsA.offTurn + table().drawsB.offTurn, 0u);

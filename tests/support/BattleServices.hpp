@@ -4,6 +4,7 @@
 #include "support/TestClient.hpp"
 
 #include "battle/McGame.hpp"
+#include "battle/McGameLink.hpp"
 #include "battle/McGameSettings.hpp"
 #include "battle/McMorale.hpp"
 #include "battle/McVoices.hpp"
@@ -72,6 +73,7 @@ inline void addTutorialAndToast(Main& m) {
 
 inline McGame& addBattleScreen(Main& m) {
     m.game_mc = std::make_shared<McGame>(m);
+    m.battle = std::make_shared<McGameLink>(*m.game_mc);
     m.addChild(m.game_mc);
     return *m.game_mc;
 }
