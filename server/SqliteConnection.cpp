@@ -30,6 +30,11 @@ struct ResetAfter {
 
 } // namespace
 
+void SqliteConnection::configureProcess() {
+    // refused (SQLITE_MISUSE) once SQLite is in use, when the statistics simply stay on
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 SqliteConnection::SqliteConnection(const std::string& path, bool create, int busyTimeoutMs) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {

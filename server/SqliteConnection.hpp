@@ -13,6 +13,12 @@ namespace kvserver {
 
 class SqliteConnection final : public SqlConnection {
 public:
+    // Settles SQLite's process-wide settings; called once at the start of a program, before any
+    // other thread uses SQLite. SQLite's memory statistics are switched off: they take one
+    // process-wide lock at every allocation, for which every connection's thread would queue,
+    // the writer among them.
+    static void configureProcess();
+
     // Throws StoreError when the file cannot be opened.
     SqliteConnection(const std::string& path, bool create, int busyTimeoutMs);
     ~SqliteConnection() override;

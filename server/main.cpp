@@ -4,6 +4,7 @@
 #include "GameStore.hpp"
 #include "PgConnection.hpp"
 #include "ServerSettings.hpp"
+#include "SqliteConnection.hpp"
 #include "http/HttpFront.hpp"
 #include "http/OpenFileLimit.hpp"
 #include "http/TlsContext.hpp"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     };
 
     const bool postgres = GameStore::isPostgresAddress(settings.database);
+    if (!postgres) SqliteConnection::configureProcess();
     std::unique_ptr<GameStore> store;
     try {
         if (!postgres) {
