@@ -160,14 +160,14 @@ void McDrunkDriver::hitField(unsigned i) {
         p->updateParams("", 0, "sub", main->appXML ? main->appXML->getCardAttack("z14") : 0);
     } else if (auto trap = f.trap_mc) {
         // out of play at once; its picture shows to both players and fades
-        f.trap_mc.reset();
+        f.vacate(McField::Slot::Trap);
         trap->setAlpha(1);
         if (main->sounds) main->sounds->audioSound("s", "z7");
         rt::tweenOf(main->sched(), *trap, 1.0).alpha(0).delay(0.1).ease(rt::Ease::Linear).onComplete([trap] {
             trap->unloadMini();
         });
     } else if (auto dung = f.shit_mc) {
-        f.shit_mc.reset();
+        f.vacate(McField::Slot::Dung);
         dung->unloadMini();
     }
 }

@@ -55,14 +55,14 @@ McGame::McGame(Main& m) : HasMain(&m) {
     imgBg->setEdgeBands(true);
     mcBg->addChild(imgBg);
     for (unsigned i = 0; i < 16; ++i) {
-        fields_array.push_back(std::make_shared<McField>(m, i));
+        fields_array.push_back(std::make_shared<McField>(m, i, duel_.board.field(i)));
         addChild(fields_array.back());
     }
-    morale_mc = std::make_shared<McMorale>();
+    morale_mc = std::make_shared<McMorale>(duel_.sidePtr(Duel::Side::Local));
     morale_mc->setName("mcMorale");
-    moraleEnemy_mc = std::make_shared<McMorale>();
+    moraleEnemy_mc = std::make_shared<McMorale>(duel_.sidePtr(Duel::Side::Remote));
     moraleEnemy_mc->setName("mcMoraleEnemy");
-    points_mc = std::make_shared<McPoints>(m, "mcPoints");
+    points_mc = std::make_shared<McPoints>(m, "mcPoints", duel_.sidePtr(Duel::Side::Local));
     settings_mc = std::make_shared<McBtnSettings>(*this);
     addChild(settings_mc);
     voice_mc = std::make_shared<McVoice>(*this);

@@ -1,6 +1,7 @@
 #pragma once
 #include "battle/McBtnSettings.hpp"
 #include "core/HasMain.hpp"
+#include "duel/Duel.hpp"
 #include "runtime/Clip.hpp"
 
 #include <cstdint>
@@ -40,9 +41,16 @@ class McEnemyVoice;
 // The battle screen: the board, both hands, the widgets of a duel, and the set-up that opens each
 // duel (morale proposal, quick start, deck choice, opening hand and its exchange).
 class McGame : public rt::Clip, public HasMain {
+    // The duel's state. Declared first: the named members below refer into it, and the counters
+    // show its sides.
+    Duel duel_;
+
 public:
     explicit McGame(Main& m);
     ~McGame() override;
+
+    Duel& duel() { return duel_; }
+    const Duel& duel() const { return duel_; }
 
     // --- children placed on the screen
     std::shared_ptr<rt::Clip> mcBg;  // holds imgBg
@@ -73,29 +81,29 @@ public:
     std::shared_ptr<McDrunkDriver> drunkDriver_mc;    // "mcDrunkDriver": the car of z14
 
     // --- set-up state
-    unsigned proposeMorale = 66;
-    unsigned proposeEnemyMorale = 0;  // written when the opponent's "am" is replayed
-    bool isEnemyQS = false;           // written with proposeEnemyMorale
-    bool isEnemyAMRejected = false;   // the opponent's "am" could not be read
-    unsigned moraleStart = 33;
-    bool isQS = false;
+    unsigned& proposeMorale = duel_.setup.proposeMorale;
+    unsigned& proposeEnemyMorale = duel_.setup.proposeEnemyMorale;  // written when the opponent's "am" is replayed
+    bool& isEnemyQS = duel_.setup.isEnemyQS;                   // written with proposeEnemyMorale
+    bool& isEnemyAMRejected = duel_.setup.isEnemyAMRejected;   // the opponent's "am" could not be read
+    unsigned& moraleStart = duel_.setup.moraleStart;
+    bool& isQS = duel_.setup.isQS;
     bool startTimeOut = false;  // the set-up has ended (by time or by the exchange)
-    bool isGameOver = false;
+    bool& isGameOver = duel_.isGameOver;
     unsigned enemyLevel = 0;
     std::string enemyName, enemyAvatar, enemyAppVer;
 
     // --- the board and the hands
     std::vector<std::shared_ptr<McField>> fields_array;  // the 16 fields in index order
     std::vector<std::shared_ptr<McCard>> cards_array;    // the own deck in draw order
-    unsigned nextIndex = 0;                              // the next card to draw
+    unsigned& nextIndex = duel_.nextIndex;               // the next card to draw
     std::vector<std::shared_ptr<McChange>> changeCard_array;
     std::vector<std::shared_ptr<McReverse>> reverse_array;  // the opponent's card backs, oldest first
     std::vector<std::shared_ptr<McAlpha>> alphas_array;     // the seven hand touch zones
     unsigned visibleCards = 0;                 // hand cards at the last layout
     bool isAlignCards = false;                 // the hand is laid out and idle
     std::shared_ptr<McMini> miniDragging_mc;   // the piece or card token being dragged
-    unsigned _enemyRestCard = 99;              // the opponent's last pile count
-    std::vector<std::string> cardsEnemySID_array;        // the opponent's hand as last sent
+    unsigned& _enemyRestCard = duel_.side(Duel::Side::Remote).restCard;  // the opponent's last pile count
+    std::vector<std::string>& cardsEnemySID_array = duel_.side(Duel::Side::Remote).revealedHand;  // the opponent's hand as last sent
     std::vector<std::shared_ptr<McCard>> cardsEnemy_array;  // the views of a running hand reveal
 
     // --- opening and closing
@@ -212,7 +220,7 @@ public:
     // The turn timer held by an own attack runs on after it, unless an explosion that the attack set
     // off still holds it: the blast resumes it when it is over.
     void resumeAfterAttack(double delay = 0.2);
-    unsigned szajbusKillCounter = 0;  // the opponent's pieces the own e2's last hit and splash killed
+    unsigned& szajbusKillCounter = duel_.szajbusKillCounter;  // the opponent's pieces the own e2's last hit and splash killed
     // The player not on turn: the opponent's pieces in the own turn, the own ones in the other.
     bool isOffTurn(const McMini& p) const;
     // An a5 left by a dead c4 that has not yet arrived on its field.

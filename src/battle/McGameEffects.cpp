@@ -118,7 +118,7 @@ void McGame::trapStep(McMini& piece) {
     McField& f = *piece.field_mc;
     if (main->sounds) main->sounds->audioSound("trap");
     if (!piece.isEnemy && main->bzzz) main->bzzz->vib(0.2);
-    auto trap = std::move(f.trap_mc);
+    auto trap = f.take(McField::Slot::Trap);
     trap->unloadMini();
     if (piece.sId != "z1") piece.updateParams("", 0, "sub", main->appXML ? main->appXML->getCardAttack("z7") : 0);
     updateAllMinis();
@@ -132,7 +132,7 @@ void McGame::effectZ1(McMini& token) {
     for (auto& f : fields_array) {
         std::shared_ptr<McMini> p = f->mini_mc;
         if (!stands(p) || p->sex != "a") continue;
-        f->mini_mc.reset();
+        f->vacate(McField::Slot::Piece);
         p->field_mc = nullptr;
         p->bringToFront();
         p->actionCount = 2;
@@ -273,7 +273,7 @@ void McGame::effectE3() {
         std::shared_ptr<McMini> p = fields_array[i]->mini_mc;
         if (!stands(p) || p->smokeCounter > 0 || (p->level != 1 && p->level != 2) || !isOffTurn(*p)) continue;
         acting = acting || p->isEnemy;  // the acting device sends the opponent's pieces away
-        fields_array[i]->mini_mc.reset();
+        fields_array[i]->vacate(McField::Slot::Piece);
         fields_array[i]->setFrame();
         p->field_mc = nullptr;
         p->setEvents(McMini::kModeNoInput);

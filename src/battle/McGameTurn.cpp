@@ -85,7 +85,7 @@ void McGame::ageDung(bool enemyDung) {
         std::shared_ptr<McMini> d = f->shit_mc;
         if (!d || d->isEnemy != enemyDung) continue;
         if (++d->countShit >= kDungLife) {
-            f->shit_mc.reset();
+            f->vacate(McField::Slot::Dung);
             d->unloadMini();
         }
     }

@@ -38,7 +38,7 @@ void McGame::buildWidgets() {
     Main& m = *main;
     addChild(morale_mc);
     addChild(moraleEnemy_mc);
-    pointsEnemy_mc = std::make_shared<McPoints>(m, "mcPointsEnemy");
+    pointsEnemy_mc = std::make_shared<McPoints>(m, "mcPointsEnemy", duel_.sidePtr(Duel::Side::Remote));
     addChild(points_mc);
     addChild(pointsEnemy_mc);
     mcPile = std::make_shared<McPile>(m, "mcPile");

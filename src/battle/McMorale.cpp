@@ -23,7 +23,7 @@ std::shared_ptr<rt::TextField> markerText(uint32_t colour) {
 
 }  // namespace
 
-McMorale::McMorale() {
+McMorale::McMorale(std::shared_ptr<DuelSide> side) : side_(std::move(side)) {
     badge_ = std::make_shared<rt::Shape>();
     {
         rt::Graphics& g = badge_->graphics();

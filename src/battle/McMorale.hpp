@@ -1,4 +1,5 @@
 #pragma once
+#include "duel/DuelSide.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/TextField.hpp"
@@ -15,12 +16,18 @@ class Main;
 // (0 when it was at the cap); the opponent's counter adds a received amount without a cap of its
 // own, so that both devices end on the same number whatever order its losses come in.
 class McMorale : public rt::Clip {
+    // The side whose morale this counter shows. Declared first: the named fields below refer into it.
+    std::shared_ptr<DuelSide> side_;
+
 public:
-    McMorale();
+    // Without a side the counter shows one of its own.
+    explicit McMorale(std::shared_ptr<DuelSide> side = std::make_shared<DuelSide>());
     ~McMorale() override;
 
-    int morale = 33;
-    unsigned moraleMax = 33;
+    const std::shared_ptr<DuelSide>& side() const { return side_; }
+
+    int& morale = side_->morale;
+    unsigned& moraleMax = side_->moraleMax;
     bool isEnemyM = false;
     Main* main = nullptr;
 

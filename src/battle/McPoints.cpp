@@ -30,7 +30,8 @@ std::shared_ptr<rt::TextField> centredText(double size, uint32_t colour, double 
 
 }  // namespace
 
-McPoints::McPoints(Main& m, const std::string& instanceName) : HasMain(&m) {
+McPoints::McPoints(Main& m, const std::string& instanceName, std::shared_ptr<DuelSide> side)
+    : HasMain(&m), side_(std::move(side)) {
     setName(instanceName);
     role_ = instanceName == "mcPointsEnemy"      ? Role::Enemy
             : instanceName == "mcPointsTutorial" ? Role::Tutorial

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/HasMain.hpp"
+#include "duel/DuelSide.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/TextField.hpp"
@@ -14,17 +15,23 @@ class McSzalik;
 // (own, at the bottom; it also carries the turn timer's label and the no-internet warning),
 // "mcPointsEnemy" (the opponent's, at the top, its scarf turned over) and "mcPointsTutorial".
 class McPoints : public rt::Clip, public HasMain {
+    // The side whose points this bar shows. Declared first: the named fields below refer into it.
+    std::shared_ptr<DuelSide> side_;
+
 public:
     enum class Role { Own, Enemy, Tutorial };
     static constexpr unsigned kBossPoints = 20;
     static constexpr double kWarningDelay = 12.0;
 
-    McPoints(Main& m, const std::string& instanceName);
+    // Without a side the bar shows one of its own.
+    McPoints(Main& m, const std::string& instanceName, std::shared_ptr<DuelSide> side = std::make_shared<DuelSide>());
     ~McPoints() override;
 
-    unsigned points = 0;
-    unsigned pointsTurn = 0;
-    bool isBoss = false;
+    const std::shared_ptr<DuelSide>& side() const { return side_; }
+
+    unsigned& points = side_->points;
+    unsigned& pointsTurn = side_->pointsTurn;
+    bool& isBoss = side_->isBoss;
     bool isInternetProblem = false;
     std::string szalikName;     // the deck name drawn on the scarf when the bar was shown
     std::string newSzalikName;  // the text shown, or sliding in, on the scarf

@@ -86,7 +86,7 @@ std::shared_ptr<rt::Shape> makePutMarker() {
 
 }  // namespace
 
-McField::McField(Main& m, unsigned i) : HasMain(&m), index(i) {
+McField::McField(Main& m, unsigned i, DuelField& model) : HasMain(&m), index(i), model_(model) {
     setName("field" + std::to_string(i));
     const rt::Point c = CONST::fieldPosition(i);
     setPosition(c.x, c.y);
@@ -145,12 +145,24 @@ void McField::setFrame(const std::string& frame) {
     state_ = frame;
 }
 
+void McField::place(Slot s, const std::shared_ptr<McMini>& p) {
+    slotView(s) = p;
+    DuelBoard::slotOf(model_, s) = p ? p->piece() : nullptr;
+}
+
+void McField::vacateIf(const McMini* p) {
+    if (p && mini_mc.get() == p) vacate(Slot::Piece);
+}
+
+std::shared_ptr<McMini> McField::take(Slot s) {
+    std::shared_ptr<McMini> p = slotView(s);
+    vacate(s);
+    return p;
+}
+
 void McField::clear() {
-    for (auto* slot : {&mini_mc, &shit_mc, &trap_mc}) {
-        if (auto piece = std::move(*slot)) {
-            slot->reset();
-            piece->unloadMini();
-        }
+    for (Slot s : {Slot::Piece, Slot::Dung, Slot::Trap}) {
+        if (auto piece = take(s)) piece->unloadMini();
     }
     setFrame("hide");
 }

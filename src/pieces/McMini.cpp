@@ -221,7 +221,7 @@ void McMini::setHealth(unsigned v) {
         isDeath = true;
         if (field_mc) {
             field_mc->setFrame();
-            if (field_mc->mini_mc.get() == this) field_mc->mini_mc.reset();
+            field_mc->vacateIf(this);
         }
         // A character that never stood alive (a card without health) brings no losses.
         if (before > 0) applyDeath();

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/HasMain.hpp"
+#include "duel/DuelPiece.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/Ease.hpp"
@@ -27,6 +28,9 @@ class WeaponBadge;
 // freed, its side loses morale, the duel counters move, a c4 leaves its a5), exactly once; the
 // gravestone and the removal follow on the picture, whether or not the portrait has arrived.
 class McMini : public rt::Clip, public HasMain {
+    // The piece's match state. Declared first: the named fields below refer into it.
+    std::shared_ptr<DuelPiece> piece_ = std::make_shared<DuelPiece>();
+
 public:
     // Interaction modes.
     static constexpr unsigned kModeEditor = 1, kModeOwn = 2, kModeEnemy = 3, kModeShowcase = 4,
@@ -44,28 +48,35 @@ public:
 
     McMini(Main& m, const std::string& id, unsigned mode = kModeEditor, unsigned aCount = 0);
     ~McMini() override;
+    McMini(const McMini&) = delete;
+    McMini& operator=(const McMini&) = delete;
 
-    // --- model (fields in the declared order of the game)
-    std::string sId;
-    std::string sIdWeapon;  // empty: no weapon
-    std::string sex;
-    unsigned startAttack = 0, startHealth = 0;
-    int modAttack = 0;  // never below 0
-    int modHealth = 0;  // never below 0
-    unsigned ammoCounter = 0;
-    int addAttack = 0, addHealth = 0;
-    unsigned points = 0;
-    std::string desc;
-    unsigned unlock = 0;
-    unsigned level = 0;
-    bool isProvocateur = false;
-    bool isHitWoman = false;
-    unsigned countShit = 0;
+    // The match state this piece shows, shared with the board that holds it.
+    const std::shared_ptr<DuelPiece>& piece() const { return piece_; }
+
+    // --- model (fields in the declared order of the game); the match state is the piece's
+    std::string& sId = piece_->sId;
+    std::string& sIdWeapon = piece_->sIdWeapon;  // empty: no weapon
+    std::string& sex = piece_->sex;
+    unsigned& startAttack = piece_->startAttack;
+    unsigned& startHealth = piece_->startHealth;
+    int& modAttack = piece_->modAttack;  // never below 0
+    int& modHealth = piece_->modHealth;  // never below 0
+    unsigned& ammoCounter = piece_->ammoCounter;
+    int& addAttack = piece_->addAttack;
+    int& addHealth = piece_->addHealth;
+    unsigned& points = piece_->points;
+    std::string& desc = piece_->desc;
+    unsigned& unlock = piece_->unlock;
+    unsigned& level = piece_->level;
+    bool& isProvocateur = piece_->isProvocateur;
+    bool& isHitWoman = piece_->isHitWoman;
+    unsigned& countShit = piece_->countShit;
     bool isGrayed = false;
     bool isChanged = true;  // a new snapshot is due
-    bool isLucky = false;
-    bool isVirus = false;
-    unsigned smokeCounter = 0;
+    bool& isLucky = piece_->isLucky;
+    bool& isVirus = piece_->isVirus;
+    unsigned& smokeCounter = piece_->smokeCounter;
     std::shared_ptr<McCard> cardToUnload_mc;
     McField* field_mc = nullptr;
     McField* actionField_mc = nullptr;
@@ -76,12 +87,12 @@ public:
     bool isDescVisible = false;
     unsigned miniMode = kModeEditor;
     bool isTempClickLock = false;
-    unsigned throwFailResultCounter = 0;
-    bool isEnemy = false;
-    bool isDeath = false;
+    unsigned& throwFailResultCounter = piece_->throwFailResultCounter;
+    bool& isEnemy = piece_->isEnemy;
+    bool& isDeath = piece_->isDeath;
     bool isLoadingImg = false;
     bool isUnloading = false;
-    unsigned actionCount = 0;
+    unsigned& actionCount = piece_->actionCount;
 
     // --- the effective values used by every rule
     unsigned attack() const { return attack_; }
@@ -255,8 +266,9 @@ private:
     uint32_t tintFor(unsigned shown, unsigned start, int weaponBonus, int mod) const;
     void layoutTexts();
 
-    unsigned attack_ = 0, health_ = 0;
-    bool deathApplied_ = false;
+    unsigned& attack_ = piece_->attack;
+    unsigned& health_ = piece_->health;
+    bool& deathApplied_ = piece_->deathApplied;
     bool deathShown_ = false;
     std::string portraitPathNow_;   // the portrait shown or on its way
     std::string pendingPortrait_;   // a request waiting for the one on its way
@@ -264,13 +276,13 @@ private:
     unsigned snapshotCount_ = 0;
     uint32_t lookState_ = 0;  // picks the hit marker's look
     uint32_t aTint_ = kPlainTint, hTint_ = kPlainTint;
-    bool builtInWeapon_ = false;  // d1 still carries the w2 it came with
+    bool& builtInWeapon_ = piece_->builtInWeapon;
     std::shared_ptr<rt::Shape> backdrop_;
     std::shared_ptr<rt::Bitmap> portrait_;
     std::shared_ptr<rt::Bitmap> snapshot_;
     std::shared_ptr<rt::Shape> ripMask_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    bool booming_ = false;
+    bool& booming_ = piece_->booming;
     // The application object while it lives: a piece kept by a pending call may outlast it.
     std::weak_ptr<const rt::DisplayObject> mainAlive_;
     bool mainTracked_ = false;

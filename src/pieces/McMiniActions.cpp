@@ -119,11 +119,11 @@ void McMini::put(McField* dst) {
     const auto self = std::static_pointer_cast<McMini>(shared_from_this());
     const bool noSlot = sId == "z1" || sId == "z9" || sId == "z11" || sId == "z16";
     if (sId == "z7")
-        dst->trap_mc = self;
+        dst->place(McField::Slot::Trap, self);
     else if (sId == "z8")
-        dst->shit_mc = self;
+        dst->place(McField::Slot::Dung, self);
     else if (!noSlot)
-        dst->mini_mc = self;
+        dst->place(McField::Slot::Piece, self);
     const bool own = !isEnemy;
     const double fx = dst->x(), fy = dst->y();
     const auto sideX = [this] { return x() <= 384 ? -150.0 : 918.0; };
@@ -192,7 +192,7 @@ void McMini::putAdd(McField* dst, double delayPut) {
     McGame* g = game();
     if (!g || !dst) return;
     field_mc = dst;
-    dst->mini_mc = std::static_pointer_cast<McMini>(shared_from_this());
+    dst->place(McField::Slot::Piece, std::static_pointer_cast<McMini>(shared_from_this()));
     toTop(g, this);
     const double fx = dst->x(), fy = dst->y();
     main->sched().schedule(this, kAct, delayPut, [this, fx, fy] {
@@ -422,9 +422,9 @@ void McMini::move(McField* dst, double d) {
     const bool pushed = isEnemy == myTurn();
     const bool twoFields = field_mc && Jux::distance2points(field_mc->x(), dst->x(), field_mc->y(), dst->y()) > 200;
     actionCount = moveState(actionCount, sId, pushed, twoFields);
-    if (field_mc && field_mc->mini_mc.get() == this) field_mc->mini_mc.reset();
+    if (field_mc) field_mc->vacateIf(this);
     field_mc = dst;
-    dst->mini_mc = std::static_pointer_cast<McMini>(shared_from_this());
+    dst->place(McField::Slot::Piece, std::static_pointer_cast<McMini>(shared_from_this()));
     const double fx = dst->x(), fy = dst->y();
     s.schedule(this, kAct, d, [this] { rt::tweenOf(main->sched(), *this, 0.2).scale(1.1); });
     s.schedule(this, kAct, 0.2 + d, [this, fx, fy] { rt::tweenOf(main->sched(), *this, 0.3).x(fx).y(fy); });
@@ -441,7 +441,7 @@ void McMini::move(McField* dst, double d) {
         if (auto trap = dst->trap_mc; trap && !isDeath && field_mc == dst) {
             main->playSound("trap");
             if (!isEnemy) vibrate(main, 250);
-            dst->trap_mc.reset();
+            dst->vacate(McField::Slot::Trap);
             trap->unloadMini();
             updateParams("", 0, "sub", cardAttack(main, "z7"));
         } else {
@@ -747,7 +747,7 @@ void McMini::startBoom() {
                 if (main->gr_mc) main->gr_mc->dead += 1;
             }
         }
-        if (field_mc && field_mc->mini_mc.get() == this) field_mc->mini_mc.reset();
+        if (field_mc) field_mc->vacateIf(this);
         setHealth(0);
         unloadMini();
     });

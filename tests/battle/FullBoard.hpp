@@ -27,7 +27,7 @@ struct FullBoard {
             McField& f = *g.fields_array[i];
             m->setPosition(f.x(), f.y());
             m->field_mc = &f;
-            f.mini_mc = m;
+            f.place(McField::Slot::Piece, m);
             g.addChild(m);
         }
         for (int i = 0; i < 4; ++i) b.enemy("addCard4");

@@ -68,9 +68,7 @@ protected:
     void clearBoard() {
         for (auto& f : g().fields_array) {
             if (f->mini_mc) f->mini_mc->removeFromParent();
-            f->mini_mc.reset();
-            f->trap_mc.reset();
-            f->shit_mc.reset();
+            for (McField::Slot s : {McField::Slot::Piece, McField::Slot::Trap, McField::Slot::Dung}) f->vacate(s);
             f->setFrame("hide");
         }
     }
@@ -280,8 +278,8 @@ TEST_F(HandCardTargets, FramesByMode) {
 
 TEST_F(HandCardTargets, TrapsBlockOnlyAnotherTrap) {
     clearBoard();
-    g().fields_array[12]->trap_mc = std::make_shared<McMini>(b.main(), "z7", McMini::kModeOwn);
-    g().fields_array[13]->shit_mc = std::make_shared<McMini>(b.main(), "z8", McMini::kModeOwn);
+    g().fields_array[12]->place(McField::Slot::Trap, std::make_shared<McMini>(b.main(), "z7", McMini::kModeOwn));
+    g().fields_array[13]->place(McField::Slot::Dung, std::make_shared<McMini>(b.main(), "z8", McMini::kModeOwn));
     auto character = token("a6", 12);
     g().showFields("put", *character);
     EXPECT_EQ(lit(), "put:8,9,10,11,14,15 putActive:12");

@@ -218,7 +218,7 @@ TEST_F(Receiver, ThrowOrMeleeFollowsTheWeaponOnTheLocalBoard) {
         for (unsigned f : {6u, 1u})
             if (g().fields_array[f]->mini_mc) {
                 g().fields_array[f]->mini_mc->removeFromParent();
-                g().fields_array[f]->mini_mc.reset();
+                g().fields_array[f]->vacate(McField::Slot::Piece);
             }
     }
 }
@@ -236,7 +236,7 @@ TEST_F(Receiver, D8VoicesItsAbilityOnAWoman) {
         for (unsigned f : {6u, 10u})
             if (g().fields_array[f]->mini_mc) {
                 g().fields_array[f]->mini_mc->removeFromParent();
-                g().fields_array[f]->mini_mc.reset();
+                g().fields_array[f]->vacate(McField::Slot::Piece);
             }
     }
 }

@@ -44,7 +44,7 @@ TEST(McPoints, GrantsOneMoreEachTurnUpTo16AndTwentyWithE8) {
             p.newTurnPoints();
             EXPECT_EQ(p.isBoss, r.e8[i]);
             EXPECT_EQ(scarfText(c, p), r.texts[i]);
-            if (boss) c.game().fields_array[10]->mini_mc.reset();
+            if (boss) c.game().fields_array[10]->vacate(McField::Slot::Piece);
         }
     }
 }

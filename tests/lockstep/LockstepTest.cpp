@@ -11,7 +11,7 @@
 namespace {
 
 using lockstep::Bot;
-using lockstep::Duel;
+using LockstepDuel = lockstep::Duel;
 using lockstep::Transport;
 
 constexpr double kMaxMatch = 3600;  // virtual seconds
@@ -19,7 +19,7 @@ constexpr double kMaxMatch = 3600;  // virtual seconds
 void playSeeds(Transport t, std::initializer_list<uint64_t> seeds) {
     for (uint64_t seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Duel d({.seed = seed, .transport = t});
+        LockstepDuel d({.seed = seed, .transport = t});
         ASSERT_TRUE(d.toPlay());
         Bot bot(d, seed * 31);
         const lockstep::MatchResult m = lockstep::playMatch(d, bot, kMaxMatch);
@@ -48,7 +48,7 @@ TEST(Lockstep, SeekingTheRarerForms) { playSeeds(Transport::InOrder, {7, 17}); }
 
 // The check itself: a board that differs, a refused action or a draw on the replaying side is seen.
 TEST(LockstepHarness, SeesWhatDiffers) {
-    Duel d({.seed = 9});
+    LockstepDuel d({.seed = 9});
     ASSERT_TRUE(d.toPlay());
     Bot bot(d, 9);
     // play until a piece stands on the board
@@ -71,6 +71,14 @@ TEST(LockstepHarness, SeesWhatDiffers) {
     p->setHealth(p->health() - 1);
     ASSERT_EQ(d.mirrorDiff(), "");
 
+    // a slot view written past its model
+    McField& f = *p->field_mc;
+    auto shown = f.mini_mc;
+    f.mini_mc.reset();
+    EXPECT_NE(d.mirrorDiff().find("the view's slots are not the model's"), std::string::npos);
+    f.mini_mc = shown;
+    ASSERT_EQ(d.mirrorDiff(), "");
+
     ASSERT_TRUE(d.onTurn());
     d.other(*d.onTurn()).main().jux->random();
     EXPECT_NE(d.mirrorDiff().find("drew off turn"), std::string::npos);
@@ -79,7 +87,7 @@ TEST(LockstepHarness, SeesWhatDiffers) {
 // Both screens in the middle of a match with their pictures, for a person to look at: the same
 // battle from each side.
 TEST(LockstepRender, BothSidesMidMatch) {
-    Duel d({.seed = 2, .pictures = true});
+    LockstepDuel d({.seed = 2, .pictures = true});
     ASSERT_TRUE(d.toPlay());
     Bot bot(d, 2 * 31);
     while (bot.stats.turnsEnded < 12) {

@@ -102,8 +102,8 @@ TEST(McFieldTest, ClearReleasesPieceTrapAndDung) {
     auto trap = std::make_shared<McMini>(c.main(), "z7", McMini::kModeEnemy);
     auto dung = std::make_shared<McMini>(c.main(), "z8", McMini::kModeOwn);
     McField& f = c.field(10);
-    f.trap_mc = trap;
-    f.shit_mc = dung;
+    f.place(McField::Slot::Trap, trap);
+    f.place(McField::Slot::Dung, dung);
     c.game().addChild(trap);
     c.game().addChild(dung);
     f.setFrame("active");

@@ -60,7 +60,7 @@ TEST(McMiniPicture, IdsOutsideTheCatalogueNeverBecomeAPath) {
 TEST(McMiniPicture, APortraitArrivingAfterRemovalIsDropped) {
     PieceClient c;
     auto p = c.put("c3", 9);
-    c.field(9).mini_mc.reset();
+    c.field(9).vacate(McField::Slot::Piece);
     p->unloadMini();
     ASSERT_TRUE(c.complete("minis/c3.rys"));
     EXPECT_EQ(p->snapshotCount(), 0u);

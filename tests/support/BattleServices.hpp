@@ -118,7 +118,7 @@ inline std::shared_ptr<McMini> putPiece(Main& m, const std::string& id, unsigned
     McField& f = *game.fields_array.at(i);
     p->setPosition(f.x(), f.y());
     p->field_mc = &f;
-    f.mini_mc = p;
+    f.place(McField::Slot::Piece, p);
     game.addChild(p);
     return p;
 }

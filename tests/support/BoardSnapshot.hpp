@@ -6,25 +6,15 @@
 #include "battle/McPoints.hpp"
 #include "pieces/McField.hpp"
 #include "pieces/McMini.hpp"
+#include "support/DuelMirror.hpp"
 
 #include <string>
 
 namespace kvtest {
 
-// One piece as both devices must see it; `flipSide` writes the side as the other device sees it.
-// The action state and whether d8 hit a woman are each device's bookkeeping of what a piece may
-// still do in its owner's turn; `withTurnState` leaves them out.
+// One piece as both devices must see it (see the model's pieceState).
 inline std::string pieceState(const McMini& p, bool flipSide = false, bool withTurnState = true) {
-    const bool enemy = flipSide ? !p.isEnemy : p.isEnemy;
-    std::string s = p.sId + (enemy ? "'" : "") + " " + std::to_string(p.attack()) + "/" + std::to_string(p.health());
-    if (!p.sIdWeapon.empty()) s += " " + p.sIdWeapon + "x" + std::to_string(p.ammoCounter);
-    if (p.isProvocateur) s += " prov";
-    if (p.smokeCounter) s += " smoke" + std::to_string(p.smokeCounter);
-    if (p.isVirus) s += " virus";
-    if (p.isLucky) s += " lucky";
-    if (withTurnState && p.isHitWoman) s += " hitWoman";
-    if (withTurnState) s += " ac" + std::to_string(p.actionCount);
-    return s;
+    return pieceState(*p.piece(), flipSide, withTurnState);
 }
 
 // Field i (as this device numbers it) with its piece, trap and dung.
@@ -51,6 +41,26 @@ inline std::string gameState(const McGame& g) {
     return boardState(g) + "morale " + std::to_string(g.morale_mc->morale) + "/" +
            std::to_string(g.moraleEnemy_mc->morale) + " points " + std::to_string(g.points_mc->points) + "/" +
            std::to_string(g.pointsEnemy_mc->points) + " backs " + std::to_string(g.reverse_array.size());
+}
+
+// Where a device's views do not show its model, one line each ("" when they all do): a field whose
+// slot shows another piece than the model's slot holds, a counter bound to another side.
+inline std::string viewModelDiff(const McGame& g, const char* device) {
+    std::string out;
+    const Duel& duel = g.duel();
+    for (unsigned i = 0; i < g.fields_array.size(); ++i) {
+        const McField& f = *g.fields_array[i];
+        const DuelField& m = duel.board.field(i);
+        const auto shows = [](const std::shared_ptr<McMini>& v) { return v ? v->piece().get() : nullptr; };
+        if (&f.model() != &m || shows(f.mini_mc) != m.piece.get() || shows(f.trap_mc) != m.trap.get() ||
+            shows(f.shit_mc) != m.dung.get())
+            out += std::string(device) + " field " + std::to_string(i) + ": the view's slots are not the model's\n";
+    }
+    using S = Duel::Side;
+    if (g.morale_mc->side() != duel.sidePtr(S::Local) || g.moraleEnemy_mc->side() != duel.sidePtr(S::Remote) ||
+        g.points_mc->side() != duel.sidePtr(S::Local) || g.pointsEnemy_mc->side() != duel.sidePtr(S::Remote))
+        out += std::string(device) + ": a counter shows another side than the model's\n";
+    return out;
 }
 
 }  // namespace kvtest

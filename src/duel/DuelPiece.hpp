@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+// One piece's match state: its card, its stats, its weapon and throws, its marks and flags. A piece
+// on the board, a card token being played, a deck tile and a tutorial figure each hold one; the view
+// of the piece reads and writes it, and the board shares the record of each piece it holds, so the
+// record outlives the duel while a view or a pending call still keeps it.
+struct DuelPiece {
+    std::string sId;
+    std::string sIdWeapon;  // empty: no weapon
+    std::string sex;
+    unsigned startAttack = 0, startHealth = 0;
+    int modAttack = 0;  // never below 0
+    int modHealth = 0;  // never below 0
+    unsigned ammoCounter = 0;
+    int addAttack = 0, addHealth = 0;
+    unsigned points = 0;
+    std::string desc;
+    unsigned unlock = 0;
+    unsigned level = 0;
+    bool isProvocateur = false;
+    bool isHitWoman = false;
+    unsigned countShit = 0;
+    bool isLucky = false;
+    bool isVirus = false;
+    unsigned smokeCounter = 0;
+    unsigned throwFailResultCounter = 0;  // misses counted on the owner's device only
+    bool isEnemy = false;
+    bool isDeath = false;
+    unsigned actionCount = 0;
+
+    // The effective values every rule reads. They are stored, not derived: they change only when the
+    // stats are refreshed, and until then a rule sees the values of the last refresh.
+    unsigned attack = 0, health = 0;
+    bool deathApplied = false;  // the consequences of its death have been taken, once
+    bool booming = false;       // an e9 exploding: out of play, its blast still to come
+    bool builtInWeapon = false; // a d1 still carries the w2 it came with
+};
