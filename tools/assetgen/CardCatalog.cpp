@@ -1,5 +1,7 @@
 #include "CardCatalog.hpp"
 
+#include "duel/CardCatalogue.hpp"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -26,19 +28,8 @@ std::string readText(const pugi::xml_node& n, std::initializer_list<const char*>
 
 }  // namespace
 
-int CardInfo::category() const {
-    if (id.empty()) return 0;
-    switch (id.front()) {
-        case 'a': return 1;
-        case 'b': return 2;
-        case 'c': return 3;
-        case 'd': return 4;
-        case 'e': return 5;
-        case 'w': return 6;
-        case 'z': return 7;
-        default: return 0;
-    }
-}
+// the game's own rule, so the pictures' colours follow the categories the rules read
+int CardInfo::category() const { return static_cast<int>(CardCatalogue::category(id)); }
 
 int CardInfo::sharedCount(int kind) const { return std::max(counts[0][kind], counts[1][kind]); }
 
