@@ -10,17 +10,26 @@
 
 #include "support/TestClient.hpp"
 
+// Runs start-up to the home screen in frame-sized steps, as the app loop does.
+static void startToHome(kvtest::TestClient& c) {
+    c.start();
+    while (c.main->initStep < 10) c.clock.advanceFrames(0.25);
+}
+
+// A fresh client for each timed round, made and dropped outside the timing.
+static kvtest::TestClient& freshClient(benchmark::State& state, std::unique_ptr<kvtest::TestClient>& c) {
+    state.PauseTiming();
+    c.reset();
+    c = std::make_unique<kvtest::TestClient>();
+    c->seedAcceptedWarning();
+    state.ResumeTiming();
+    return *c;
+}
+
 static void BM_StartupToHome(benchmark::State& state) {
     std::unique_ptr<kvtest::TestClient> c;
     for (auto _ : state) {
-        state.PauseTiming();
-        c.reset();
-        c = std::make_unique<kvtest::TestClient>();
-        c->seedAcceptedWarning();
-        state.ResumeTiming();
-        c->start();
-        // frame-sized steps, as the app loop runs them
-        while (c->main->initStep < 10) c->clock.advanceFrames(0.25);
+        startToHome(freshClient(state, c));
         benchmark::DoNotOptimize(c->main->home_mc);
     }
 }
@@ -31,13 +40,7 @@ BENCHMARK(BM_StartupToHome)->Unit(benchmark::kMillisecond)->Iterations(20);
 static void BM_StartupToFirstFrame(benchmark::State& state) {
     std::unique_ptr<kvtest::TestClient> c;
     for (auto _ : state) {
-        state.PauseTiming();
-        c.reset();
-        c = std::make_unique<kvtest::TestClient>();
-        c->seedAcceptedWarning();
-        state.ResumeTiming();
-        c->start();
-        while (c->main->initStep < 10) c->clock.advanceFrames(0.25);
+        startToHome(freshClient(state, c));
         rt::BitmapData target(c->stage.windowWidth(), c->stage.windowHeight());
         c->stage.renderTo(target);
         benchmark::DoNotOptimize(target.surface());
@@ -48,8 +51,7 @@ BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)
 static void BM_FirstFrameOfHome(benchmark::State& state) {
     kvtest::TestClient c;
     c.seedAcceptedWarning();
-    c.start();
-    while (c.main->initStep < 10) c.clock.advanceFrames(0.25);
+    startToHome(c);
     rt::BitmapData target(c.stage.windowWidth(), c.stage.windowHeight());
     for (auto _ : state) {
         c.stage.markDirty();
