@@ -4,14 +4,11 @@
 #include "ServerSettings.hpp"
 #include "http/HttpFront.hpp"
 #include "http/OpenFileLimit.hpp"
+#include "http/StopSignals.hpp"
 #include "http/TlsContext.hpp"
 
-#include <pthread.h>
-
-#include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 
 int main(int argc, char** argv) {
     kvserver::ServerSettings settings;
@@ -21,12 +18,7 @@ int main(int argc, char** argv) {
         std::cerr << "bare_http_server: " << error << "\n" << kvserver::ServerSettings::usage();
         return help ? 0 : 2;
     }
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    kvhttp::StopSignals stopSignals;
     kvhttp::OpenFileLimit::raiseTo(settings.http.maxConnections + 64);
     std::shared_ptr<kvhttp::TlsContext> tls;
     if (settings.encrypted() &&
@@ -42,15 +34,10 @@ int main(int argc, char** argv) {
                             tls);
     const int port = front.bind(settings.bind, settings.port);
     if (port <= 0) return 1;
-    std::thread stopper([&] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        front.stop();
-    });
+    stopSignals.onStop([&front] { front.stop(); });
     std::printf("bare_http_server listening on %s\n", settings.defaultBase(port).c_str());
     std::fflush(stdout);
     front.run();
-    pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
+    stopSignals.end();  // wakes the waiting thread when run() ended by itself
     return 0;
 }

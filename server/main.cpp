@@ -7,19 +7,17 @@
 #include "SqliteConnection.hpp"
 #include "http/HttpFront.hpp"
 #include "http/OpenFileLimit.hpp"
+#include "http/StopSignals.hpp"
 #include "http/TlsContext.hpp"
 
 #include "core/CryptoCode.hpp"
 #include "runtime/Config.hpp"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
-#include <pthread.h>
-#include <thread>
 
 #ifndef KV_CONFIG_FILE
 #define KV_CONFIG_FILE "config/settings.json"
@@ -53,12 +51,7 @@ int main(int argc, char** argv) {
     if (!ciphers.problem.empty()) std::cerr << "kolvena-server: cipher settings: " << ciphers.problem << "\n";
 
     // SIGTERM and SIGINT are taken by one waiting thread, which stops the server cleanly.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    kvhttp::StopSignals stopSignals;
 
     // each connection holds a file; the rest is the database, the log and the front's own
     constexpr uint64_t kReservedFiles = 64;
@@ -114,18 +107,13 @@ int main(int argc, char** argv) {
     // the base address needs the port, known only once bound
     server.setBaseAddress(settings.baseAddress.empty() ? settings.defaultBase(port) : settings.baseAddress);
 
-    std::thread stopper([&] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        front.stop();
-    });
+    stopSignals.onStop([&front] { front.stop(); });
     const std::string database = postgres ? PgConnection::describe(settings.database) : settings.database;
     std::printf("kolvena-server listening on %s (database %s)\n", settings.defaultBase(port).c_str(),
                 database.c_str());
     std::fflush(stdout);
     front.run();
-    pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the waiting thread when run() ended by itself
-    stopper.join();
+    stopSignals.end();  // wakes the waiting thread when run() ended by itself
     store.reset();  // the last liveness written, the database closed
     std::printf("kolvena-server stopped\n");
     return 0;
