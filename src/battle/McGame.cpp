@@ -113,9 +113,7 @@ void McGame::show() {
     tipLeft_.clear();
     if (main->ga) main->ga->view("Game");
     // a new duel
-    _enemyRestCard = 99;
-    isGameOver = false;
-    if (main->gr_mc) main->gr_mc->reset();
+    duel_.begin();
     if (main->so) main->so->setGameInProgress(true);
     // nothing of an earlier set-up goes on
     main->sched().unschedule(this, kCheckEnemyAM);
@@ -179,13 +177,11 @@ void McGame::hide() {
     releaseReveal();
     for (auto& c : cards_array) c->unloadCard();
     cards_array.clear();
-    hand_.clear();
-    drawnUnreported_ = nullptr;
+    duel_.deck.clear();
     nextIndex = 0;
     visibleCards = 0;
     isAlignCards = false;
-    for (auto& r : reverse_array) r->hide();
-    reverse_array.clear();
+    while (auto back = changeEnemyHand()) back->hide();
     for (auto& z : alphas_array) {
         z->setOff();
         if (z->parent() == this) removeChild(z.get());

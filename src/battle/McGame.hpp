@@ -9,7 +9,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class McAlpha;
@@ -94,10 +93,14 @@ public:
 
     // --- the board and the hands
     std::vector<std::shared_ptr<McField>> fields_array;  // the 16 fields in index order
-    std::vector<std::shared_ptr<McCard>> cards_array;    // the own deck in draw order
+    std::vector<std::shared_ptr<McCard>> cards_array;    // the views of the model's deck, place by place
     unsigned& nextIndex = duel_.nextIndex;               // the next card to draw
     std::vector<std::shared_ptr<McChange>> changeCard_array;
     std::vector<std::shared_ptr<McReverse>> reverse_array;  // the opponent's card backs, oldest first
+    // Every change of the opponent's hand: its count in the model and its backs on the screen
+    // together. With a new back, it joins last unless the hand is full (kHandMax); without one, the
+    // oldest back leaves and is handed back (none when no back is left).
+    std::shared_ptr<McReverse> changeEnemyHand(std::shared_ptr<McReverse> joining = nullptr);
     std::vector<std::shared_ptr<McAlpha>> alphas_array;     // the seven hand touch zones
     unsigned visibleCards = 0;                 // hand cards at the last layout
     bool isAlignCards = false;                 // the hand is laid out and idle
@@ -137,6 +140,9 @@ public:
     void timeOut();
 
     // --- turns (McGameTurn.cpp)
+    // Whose turn it is: the model's turn, and with it the duel engine's flag. Every change of the
+    // turn is written here alone.
+    void setTurn(bool mine);
     void startTurn();
     void endTurn();
     // Redraws every piece and marks the own pieces that can still act in the own turn.
@@ -162,10 +168,11 @@ public:
     void showEnemyCardsStep2();
     void showEnemyCardsStep3();
 
-    // Hand membership: a card joins when dealt or drawn and leaves when used up or sent back.
-    bool isInHand(const McCard* card) const { return hand_.count(card) > 0; }
+    // Hand membership, kept in the model's deck: a card joins when dealt or drawn and leaves when
+    // used up or sent back.
+    bool isInHand(const McCard* card) const { return duel_.deck.inHand(placeOf(card)); }
     std::vector<McCard*> handCards() const;  // in deck order
-    unsigned handCount() const { return static_cast<unsigned>(hand_.size()); }
+    unsigned handCount() const { return duel_.deck.handCount(); }
     // A hand card was used up (played or trashed): it leaves the hand and its view is unloaded.
     void removeFromHand(McCard* card);
     unsigned cardsLeft() const;  // cards in the deck after nextIndex
@@ -284,6 +291,10 @@ private:
     void showEndNotice(const char* key);
     void ageDung(bool enemyDung);
     void turnBoundaryPiece(McField& f, bool endingTurn);
+    // The place in the deck of a card view (past the deck's end when it is none of its cards).
+    size_t placeOf(const McCard* card) const;
+    // The deck's card views made anew from the model's deck.
+    void makeDeckViews();
     // --- the card effects (McGameEffects.cpp)
     void trapStep(McMini& piece);
     void effectZ1(McMini& token);
@@ -304,12 +315,9 @@ private:
     void effectC4(McMini& c4);
     void pushDone(unsigned pushes);
     std::vector<unsigned> looksOrder(unsigned n);  // an order for an animation only
-    std::vector<std::weak_ptr<McMini>> arriving_;  // a5s of dead c4s still flying in
     std::string tipLeft_;  // the key of the coach mark the last battle's end took away unrecorded
 
     // once-per-set-up marks of the steps
     bool moraleAccepted_ = false, questionAnswered_ = false, deckChosen_ = false, cardsAccepted_ = false;
-    std::unordered_set<const McCard*> hand_;
-    const McCard* drawnUnreported_ = nullptr;
     std::mt19937 looks_{0x6c6f6f6bu};  // looks only, kept apart from the game's random source
 };

@@ -56,8 +56,8 @@ bool McGame::isOffTurn(const McMini& p) const {
 }
 
 bool McGame::isArriving(const McMini& p) const {
-    for (const auto& w : arriving_)
-        if (w.lock().get() == &p) return true;
+    for (const auto& w : duel_.arriving)
+        if (w.lock() == p.piece()) return true;
     return false;
 }
 
@@ -419,14 +419,17 @@ void McGame::effectC4(McMini& c4) {
     addChild(a5);
     a5->putAdd(c4.field_mc, kA5Delay);
     // The field is the a5's from now on; it is spared by a splash until it has landed.
-    arriving_.erase(std::remove_if(arriving_.begin(), arriving_.end(), [](auto& w) { return w.expired(); }),
-                    arriving_.end());
-    arriving_.push_back(a5);
+    std::vector<std::weak_ptr<DuelPiece>>& arriving = duel_.arriving;
+    arriving.erase(std::remove_if(arriving.begin(), arriving.end(), [](auto& w) { return w.expired(); }),
+                   arriving.end());
+    arriving.push_back(a5->piece());
     std::weak_ptr<McMini> w = a5;
     main->sched().schedule(this, kEffect, kA5Delay + kA5Flight, [this, w] {
-        arriving_.erase(std::remove_if(arriving_.begin(), arriving_.end(),
-                                       [&](auto& x) { return x.expired() || x.lock() == w.lock(); }),
-                        arriving_.end());
+        const std::shared_ptr<McMini> landed = w.lock();
+        std::vector<std::weak_ptr<DuelPiece>>& arriving = duel_.arriving;
+        arriving.erase(std::remove_if(arriving.begin(), arriving.end(),
+                                      [&](auto& x) { return x.expired() || (landed && x.lock() == landed->piece()); }),
+                       arriving.end());
     });
     if (main->gameConnect) main->gameConnect->extendDelay();
 }

@@ -23,6 +23,7 @@
 #include "runtime/Scheduler.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -47,10 +48,16 @@ const RevealLayout& revealLayout(size_t n) {
 
 }  // namespace
 
+size_t McGame::placeOf(const McCard* card) const {
+    for (size_t k = 0; k < cards_array.size(); ++k)
+        if (cards_array[k].get() == card) return k;
+    return cards_array.size();
+}
+
 std::vector<McCard*> McGame::handCards() const {
     std::vector<McCard*> out;
-    for (auto& c : cards_array)
-        if (hand_.count(c.get())) out.push_back(c.get());
+    for (size_t k : duel_.deck.hand())
+        if (k < cards_array.size()) out.push_back(cards_array[k].get());
     return out;
 }
 
@@ -62,8 +69,7 @@ unsigned McGame::countRest() const { return std::min(cardsLeft(), 4u); }
 
 void McGame::removeFromHand(McCard* card) {
     if (!card) return;
-    hand_.erase(card);
-    if (drawnUnreported_ == card) drawnUnreported_ = nullptr;
+    duel_.deck.release(placeOf(card));
     card->unloadCard();
 }
 
@@ -85,8 +91,7 @@ void McGame::addCard(bool isNewTurn) {
         c.setAlpha(1);
         c.loadCard(this, false, 1);
         c.isAnim = true;
-        hand_.insert(&c);
-        drawnUnreported_ = &c;
+        duel_.deck.drawn(nextIndex);
         showDisable(2.6);
         main->playSound("newCard");
         if (isNewTurn) runBanner(true);
@@ -150,8 +155,7 @@ void McGame::alignCards() {
     if (hand.size() > kHandMax && nextIndex > 0) {
         --nextIndex;
         McCard* back = cards_array[nextIndex].get();
-        hand_.erase(back);
-        if (drawnUnreported_ == back) drawnUnreported_ = nullptr;
+        duel_.deck.release(nextIndex);
         s.killTweensOf(back);
         back->isAnim = true;
         rt::tweenOf(s, *back, 0.5).x(kOffX).y(kOffY).rotation(kOffR).ease(rt::Ease::SineIn).onComplete([back] {
@@ -164,9 +168,9 @@ void McGame::alignCards() {
         return;
     }
     // a drawn card that stays is reported once
-    if (drawnUnreported_ && nextIndex > 0 && cards_array[nextIndex - 1].get() == drawnUnreported_ &&
-        isInHand(drawnUnreported_)) {
-        drawnUnreported_ = nullptr;
+    const std::optional<size_t>& drawn = duel_.deck.drawnUnreported();
+    if (drawn && nextIndex > 0 && *drawn == nextIndex - 1 && duel_.deck.inHand(*drawn)) {
+        duel_.deck.reported();
         gc.saveAction("addCard" + std::to_string(countRest()));
     }
     // each card to its slot, its touch zone with it
@@ -240,6 +244,21 @@ void McGame::createMini(const std::string& id, McCard* card) {
 
 void McGame::setEnemyCards(const std::vector<std::string>& list) { cardsEnemySID_array = SetupRules::cleanHand(list); }
 
+std::shared_ptr<McReverse> McGame::changeEnemyHand(std::shared_ptr<McReverse> joining) {
+    DuelSide& enemy = duel_.side(Duel::Side::Remote);
+    if (joining) {
+        if (reverse_array.size() >= kHandMax) return nullptr;
+        reverse_array.push_back(std::move(joining));
+        enemy.handCount = static_cast<unsigned>(reverse_array.size());
+        return reverse_array.back();
+    }
+    if (reverse_array.empty()) return nullptr;
+    std::shared_ptr<McReverse> leaving = reverse_array.front();
+    reverse_array.erase(reverse_array.begin());
+    enemy.handCount = static_cast<unsigned>(reverse_array.size());
+    return leaving;
+}
+
 void McGame::addReverse(unsigned n) {
     _enemyRestCard = n;
     if (acceptVisible() || reverse_array.size() >= kHandMax) return;
@@ -248,7 +267,7 @@ void McGame::addReverse(unsigned n) {
     auto back = std::make_shared<McReverse>(*this);
     back->setCacheAsBitmap(true);
     back->addToParent();
-    reverse_array.push_back(back);
+    changeEnemyHand(back);
     main->sched().schedule(this, kAlignReverse, 0.2, [this] { alignReverse(); });
 }
 

@@ -41,6 +41,8 @@ void McGameLink::prepareDuel() {
 
 void McGameLink::openDuel() { game_.show(); }
 
+void McGameLink::turnGiven(bool mine) { game_.setTurn(mine); }
+
 bool McGameLink::readyToReplay(double now) { return replayWait_.ready(game_, now); }
 
 void McGameLink::endReplayWait() { replayWait_ = ReplayWait{}; }

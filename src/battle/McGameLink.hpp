@@ -23,6 +23,7 @@ public:
     void duelStarting() override;
     void prepareDuel() override;
     void openDuel() override;
+    void turnGiven(bool mine) override;
 
     bool readyToReplay(double now) override;
     void endReplayWait() override;

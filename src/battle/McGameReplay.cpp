@@ -37,12 +37,11 @@ McField* fieldOf(McGame& g, unsigned field) {
 // that a new piece replaces fades out; a trashed one flies up. Without a back the analytics hear of
 // it and the action goes on all the same.
 std::optional<rt::Point> takeEnemyCard(McGame& g, const char* operation, bool trashed) {
-    if (g.reverse_array.empty()) {
+    std::shared_ptr<McReverse> back = g.changeEnemyHand();
+    if (!back) {
         if (g.main->ga) g.main->ga->exc(std::string(operation) + ", reverse_array.length = 0");
         return std::nullopt;
     }
-    std::shared_ptr<McReverse> back = g.reverse_array.front();
-    g.reverse_array.erase(g.reverse_array.begin());
     const rt::Point at{back->x(), back->y()};
     rt::Scheduler& s = g.main->sched();
     if (trashed) {

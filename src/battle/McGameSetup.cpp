@@ -327,12 +327,17 @@ void McGame::acceptDeck(McSzalik* press) {
     for (auto& id : SetupRules::split(main->so ? main->so->getCards(n) : std::string(), ','))
         if (!id.empty() && main->appXML && main->appXML->hasCard(id)) ids.push_back(id);
     main->jux->shuffle(ids);
-    cards_array.clear();
-    for (const auto& id : ids) cards_array.push_back(makeCard(id));
+    duel_.deck.set(std::move(ids));
+    makeDeckViews();
 
     mcChooseDeck->setVisible(false);
     for (auto* d : {mcDeck0.get(), mcDeck1.get(), mcDeck2.get()}) d->setVisible(false);
     dealCards();
+}
+
+void McGame::makeDeckViews() {
+    cards_array.clear();
+    for (const auto& id : duel_.deck.ids()) cards_array.push_back(makeCard(id));
 }
 
 std::shared_ptr<McCard> McGame::makeCard(const std::string& id) const {
@@ -354,7 +359,7 @@ void McGame::dealCards() {
         c.setRotation(0);
         c.setAlpha(1);
         c.loadCard(this, true, kOpeningScale);
-        hand_.insert(&c);
+        duel_.deck.hold(i);
         auto marker = std::make_shared<McChange>(*main, static_cast<unsigned>(i + 1));
         marker->setPosition(places[i].x, places[i].y);
         addChild(marker);
@@ -444,16 +449,19 @@ void McGame::acceptCards(McBtn* press) {
         main->so->setV4vc(credits - SetupRules::exchangeCost(ex.replacedCount));
     std::vector<std::shared_ptr<McCard>> reordered;
     for (size_t pos : ex.order) reordered.push_back(cards_array[pos]);
+    // the model's deck in the same order: a replaced card leaves the hand, its replacement joins
+    for (size_t i = 0; i < handSize; ++i)
+        if (ex.replaced[i]) duel_.deck.release(i);
+    duel_.deck.reorder(ex.order);
     for (size_t i = 0; i < handSize; ++i) {
         if (!ex.replaced[i]) continue;
         McCard& old = *cards_array[i];
         McCard& now = *reordered[i];
-        hand_.erase(&old);
         old.unloadCard();
         now.setPosition(old.x(), old.y());
         now.setRotation(0);
         now.loadCard(this, true, kOpeningScale);
-        hand_.insert(&now);
+        duel_.deck.hold(i);
     }
     cards_array = std::move(reordered);
     // the opponent's opening hand, shown as backs once play starts
@@ -461,8 +469,9 @@ void McGame::acceptCards(McBtn* press) {
     changeCard_array.clear();
     const unsigned backs = main->gameConnect->myTurn ? 4 : 3;
     for (unsigned i = 0; i < backs; ++i) {
-        reverse_array.push_back(std::make_shared<McReverse>(*this));
-        reverse_array.back()->setCacheAsBitmap(true);
+        auto back = std::make_shared<McReverse>(*this);
+        back->setCacheAsBitmap(true);
+        changeEnemyHand(back);
     }
     mcWaitText->setY(Jux::valueEquivalent(main->dif169, 0, 0.19, 970, 910));
     mcWaitText->setVisible(true);

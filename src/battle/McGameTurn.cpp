@@ -91,6 +91,11 @@ void McGame::ageDung(bool enemyDung) {
     }
 }
 
+void McGame::setTurn(bool mine) {
+    duel_.setTurn(mine ? Duel::Side::Local : Duel::Side::Remote);
+    if (main->gameConnect) main->gameConnect->myTurn = mine;
+}
+
 bool McGame::hasPeopleLeft() const {
     for (const McCard* c : handCards()) {
         const std::string& id = c->sId;
@@ -112,7 +117,7 @@ void McGame::startTurn() {
     rt::Scheduler& s = main->sched();
     closeTip();
     tip_mc = McTip::create(*main, *this, "zakoncz", 330, 720, kTipDelay);
-    main->gameConnect->myTurn = true;
+    setTurn(true);
     pointsEnemy_mc->setOff();
     if (man_mc) man_mc->setOff();
     for (auto& f : fields_array) {
@@ -158,7 +163,7 @@ void McGame::endTurn() {
         auto dragged = std::move(miniDragging_mc);
         dragged->cancelDrag();
     }
-    main->gameConnect->myTurn = false;
+    setTurn(false);
     std::string hand;
     for (McCard* c : handCards()) hand += (hand.empty() ? "" : ",") + c->sId;
     main->gameConnect->saveAction("endTurn," + hand);

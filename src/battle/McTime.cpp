@@ -17,7 +17,9 @@ namespace {
 constexpr double kBarH = 4;
 }
 
-McTime::McTime(McGame& parent) : HasMain(parent.main), parent_mc(&parent) {
+McTime::McTime(McGame& parent)
+    : HasMain(parent.main), parent_mc(&parent), timeDiv(parent.duel().timeDiv),
+      _isAnyAction(parent.duel().isAnyAction) {
     setName("time_mc");
     track_ = std::make_shared<rt::Shape>();
     {

@@ -20,7 +20,7 @@ public:
     McGame* parent_mc;
     std::shared_ptr<rt::Shape> fg_mc;  // "mcFg": its horizontal scale is the part of the time used
     rt::TweenHandle tweenTime;
-    unsigned timeDiv = 1;
+    unsigned& timeDiv;  // the idle speed, kept in the battle's duel
 
     bool isAnyAction() const { return _isAnyAction; }
     // Writing true also puts the idle speed back to 1, for the running bar too.
@@ -52,6 +52,6 @@ public:
 private:
     void onBar();
     void setLabel(bool shown);
-    bool _isAnyAction = false;
+    bool& _isAnyAction;  // kept in the battle's duel
     std::shared_ptr<rt::Shape> track_;
 };

@@ -1,9 +1,12 @@
 #pragma once
 #include "duel/DuelBoard.hpp"
+#include "duel/DuelDeck.hpp"
 #include "duel/DuelSetup.hpp"
 #include "duel/DuelSide.hpp"
+#include "duel/DuelStats.hpp"
 
 #include <memory>
+#include <vector>
 
 // The state of one duel on one device, each side seen from that device: the set-up agreement, the
 // board, the local side and the remote one, and the phase. It holds no rule yet; the battle screen reads and
@@ -22,7 +25,43 @@ public:
     const DuelSide& side(Side s) const { return s == Side::Local ? *local_ : *remote_; }
     const std::shared_ptr<DuelSide>& sidePtr(Side s) const { return s == Side::Local ? local_ : remote_; }
 
+    // --- the own deck and hand, whose turn, and this device's own bookkeeping of the duel
+    DuelDeck deck;  // the own deck in draw order and the hand; views of its cards are kept in step
+    // a5s of dead c4s still flying in to their field: a splash spares them until they have landed
+    std::vector<std::weak_ptr<DuelPiece>> arriving;
+    // The idle speed of the turn timer: it runs faster after each turn without an action, and a
+    // time-out at the highest speed gives the duel up.
+    unsigned timeDiv = 1;
+    bool isAnyAction = false;
+    DuelStats& stats() { return *stats_; }
+    const DuelStats& stats() const { return *stats_; }
+    const std::shared_ptr<DuelStats>& statsPtr() const { return stats_; }
+
+    Side turn() const { return turn_; }
+    bool isLocalTurn() const { return turn_ == Side::Local; }
+    void setTurn(Side s) { turn_ = s; }
+
+    // A new duel: everything above back to its start, the sides and the counters in place (their
+    // widgets stay bound to them). The side on turn stays: the pairing gives it before the duel
+    // opens.
+    void begin() {
+        setup = DuelSetup{};
+        for (unsigned i = 0; i < DuelBoard::kFields; ++i) board.field(i) = DuelField{};
+        isGameOver = false;
+        szajbusKillCounter = 0;
+        nextIndex = 0;
+        *local_ = DuelSide{};
+        *remote_ = DuelSide{};
+        deck.clear();
+        arriving.clear();
+        timeDiv = 1;
+        isAnyAction = false;
+        *stats_ = DuelStats{};
+    }
+
 private:
+    std::shared_ptr<DuelStats> stats_ = std::make_shared<DuelStats>();
+    Side turn_ = Side::Remote;
     std::shared_ptr<DuelSide> local_ = std::make_shared<DuelSide>();
     std::shared_ptr<DuelSide> remote_ = std::make_shared<DuelSide>();
 };

@@ -13,7 +13,9 @@ struct DuelSide {
     unsigned pointsTurn = 0;
     bool isBoss = false;  // an e8 on the board gave this turn's points their boss value
 
-    // The opponent's side only: its pile as last reported, and its hand as last revealed.
+    // The opponent's side only: the cards in its hand as this device counts them (at most the hand
+    // limit), its pile as last reported, and its hand as last revealed. The own hand is the duel's deck.
+    unsigned handCount = 0;
     unsigned restCard = kPileUnknown;
     std::vector<std::string> revealedHand;
 };

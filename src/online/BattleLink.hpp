@@ -30,6 +30,9 @@ public:
     virtual void duelStarting() = 0;  // a new duel is paired: it is not over any more
     virtual void prepareDuel() = 0;   // the battle's background loads
     virtual void openDuel() = 0;      // the battle screen shows
+    // The pairing or a rematch gave the turn to one side, or a search ended without a duel: the
+    // battle writes the turn into its duel and the duel engine's flag (GameConnect::myTurn) with it.
+    virtual void turnGiven(bool mine) = 0;
 
     // --- the opponent's actions
     // Whether the next action may be replayed at `now` (the own board is still, or waited long

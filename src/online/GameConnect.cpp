@@ -42,6 +42,13 @@ GameConnect::GameConnect(Main& m) : main(m) {
 
 GameConnect::~GameConnect() { main.sched().unscheduleTarget(this); }
 
+void GameConnect::giveTurn(bool mine) {
+    if (main.battle)
+        main.battle->turnGiven(mine);
+    else
+        myTurn = mine;
+}
+
 void GameConnect::setDelays(const std::string& text) {
     const std::vector<std::string> f = ServerText::split(text, "#");
     double* slots[5] = {&delayCreate, &delayMyTurn, &delayEnemyTurn, &delayConnectionLost, &delayReSave};
@@ -71,7 +78,7 @@ void GameConnect::searchGame(bool isPriv, unsigned league) {
 }
 
 void GameConnect::cancelSearchGame(bool isNotFound) {
-    myTurn = false;
+    giveTurn(false);
     isConnected_ = false;
     setGameId(0);
     isEnemyAC = false;
@@ -141,7 +148,7 @@ void GameConnect::createConnectionReply(const ServerReply& r) {
     if (st == "hWait" && r.number("privNr") > 10) ss->host_mc->showStep2(std::to_string(r.number("privNr")));
     setStatus(st);
     setGameId(id);
-    myTurn = r.isTextTrue("myTurn");
+    giveTurn(r.isTextTrue("myTurn"));
     if (main.battle) {
         std::optional<std::string> appVer;
         if (r.has("enemyAppVer")) appVer = r.text("enemyAppVer");
@@ -193,7 +200,7 @@ void GameConnect::rematch(unsigned id, const std::string& st, unsigned kind, boo
     setGameId(id);
     setStatus(st);
     privNr = kind;
-    myTurn = isMyTurn;
+    giveTurn(isMyTurn);
     s.schedule(this, kSound, 0.5, [this] {
         if (main.sounds) main.sounds->audioSound("doataku");
     });

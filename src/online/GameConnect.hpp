@@ -31,7 +31,9 @@ public:
     unsigned gameId() const { return gameId_; }
     void setGameId(unsigned id);           // also the match setup screen's
     unsigned privNr = 0;                   // game kind, or a private game's code
-    Watched<bool> myTurn{false};           // every set re-arms the server-error countdown in a duel
+    // Whether the own side is on turn, as the battle's duel holds it: written by the battle with the
+    // duel's turn. Every set re-arms the server-error countdown in a duel.
+    Watched<bool> myTurn{false};
     bool isEnemyAC = false;
     bool sendNotify = false;
     bool forceHost = false;
@@ -98,6 +100,8 @@ private:
     void makeEnemyAction();
     void showServerError();
     void armServerError();
+    // The turn as the pairing gives it, handed to the battle (with no battle, to the flag alone).
+    void giveTurn(bool mine);
 
     std::string status_;
     unsigned gameId_ = 0;

@@ -68,7 +68,8 @@ bool isWebAddress(const std::string& u) { return u.rfind("https://", 0) == 0 || 
 
 }  // namespace
 
-McGameResult::McGameResult(Main& m) : HasMain(&m) {
+McGameResult::McGameResult(Main& m)
+    : HasMain(&m), stats_(m.game_mc ? m.game_mc->duel().statsPtr() : std::make_shared<DuelStats>()) {
     setName("gr_mc");
     setVisible(false);
 
@@ -125,7 +126,6 @@ McGameResult::McGameResult(Main& m) : HasMain(&m) {
     back_mc->onPress([this] { backPress(); });
     back_mc->setVisible(false);
     addChild(back_mc);
-    reset();
 }
 
 McGameResult::~McGameResult() {

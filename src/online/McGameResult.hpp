@@ -1,5 +1,6 @@
 #pragma once
 #include "core/HasMain.hpp"
+#include "duel/DuelStats.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/TextField.hpp"
@@ -20,6 +21,10 @@ class McResultLevel;
 // outcome picture, the deck's scarf, the level bar (quick games), the ranking place or the league
 // notice, the Back button and, where a rematch is offered, the Rematch button with its handshake.
 class McGameResult : public rt::Clip, public HasMain {
+    // The duel counters shown: the battle's duel's (with no battle screen yet, a record of its own).
+    // Declared first: the counters below refer into it.
+    std::shared_ptr<DuelStats> stats_;
+
 public:
     explicit McGameResult(Main& m);
     ~McGameResult() override;
@@ -35,9 +40,11 @@ public:
     std::shared_ptr<rt::Clip> mcPlace;       // the place panel (a link)
     std::shared_ptr<rt::TextField> line1_txt, line2_txt;  // of mcPlace
 
-    // --- duel counters, added to by the battle; reset at each duel start
-    unsigned kill = 0, dead = 0, damage = 0, points = 0;
-    void reset() { kill = dead = damage = points = 0; }
+    // --- the duel's counters, kept by the battle's duel (each duel starts them at 0)
+    unsigned& kill = stats_->kill;
+    unsigned& dead = stats_->dead;
+    unsigned& damage = stats_->damage;
+    unsigned& points = stats_->points;
 
     // --- the rematch series
     std::string gameResult;        // the last duel's result, "" after the home screen

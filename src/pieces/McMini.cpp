@@ -8,7 +8,6 @@
 #include "core/SO.hpp"
 #include "core/Sounds.hpp"
 #include "mobile/MobileGameServices.hpp"
-#include "online/McGameResult.hpp"
 #include "pieces/McArrow.hpp"
 #include "pieces/McCard.hpp"
 #include "pieces/McField.hpp"
@@ -240,11 +239,11 @@ void McMini::applyDeath() {
     McGame* game = main->game_mc.get();
     if (isEnemy) {
         if (game && game->moraleEnemy_mc) game->moraleEnemy_mc->reduce(level);
-        if (main->gr_mc) main->gr_mc->kill += 1;
+        if (game) game->duel().stats().kill += 1;
         if (main->gs) main->gs->unlockAchievement("pierwszaKrew");
     } else {
         if (game && game->morale_mc) game->morale_mc->reduce(level);
-        if (main->gr_mc) main->gr_mc->dead += 1;
+        if (game) game->duel().stats().dead += 1;
     }
     if (sId == "c4" && game) game->special("c4", this);
 }

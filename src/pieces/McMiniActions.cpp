@@ -17,7 +17,6 @@
 #include "mobile/Bzzz.hpp"
 #include "mobile/MobileGameServices.hpp"
 #include "online/GameConnect.hpp"
-#include "online/McGameResult.hpp"
 #include "pieces/McField.hpp"
 #include "runtime/NodeTween.hpp"
 #include "runtime/Scheduler.hpp"
@@ -494,7 +493,7 @@ void McMini::fight(McField* target, bool isInstaKill) {
         auto T = t.lock();
         if (!T || T->isDeath) return;
         const unsigned th = T->health();
-        if (!isEnemy && main->gr_mc) main->gr_mc->damage += isInstaKill ? th : attack();
+        if (!isEnemy && g) g->duel().stats().damage += isInstaKill ? th : attack();
         const unsigned D = attack();
         const bool ko = D >= th || isInstaKill;
         if (T->isEnemy) {
@@ -647,7 +646,7 @@ void McMini::throwLands(McGame& gm, rt::Clip& ammo, const std::shared_ptr<McMini
             if (hitsSomeone) {
                 const unsigned D = W == "w14" ? w14Damage(attack(), dist) : attack();
                 T->updateParams("", 0, "sub", D);
-                if (!isEnemy && main->gr_mc) main->gr_mc->damage += D;
+                if (!isEnemy) g->duel().stats().damage += D;
             }
         }
         // throws used
@@ -741,10 +740,10 @@ void McMini::startBoom() {
         if (g) {
             if (isEnemy) {
                 g->moraleEnemy_mc->reduce(level);
-                if (main->gr_mc) main->gr_mc->kill += 1;
+                g->duel().stats().kill += 1;
             } else {
                 g->morale_mc->reduce(level);
-                if (main->gr_mc) main->gr_mc->dead += 1;
+                g->duel().stats().dead += 1;
             }
         }
         if (field_mc) field_mc->vacateIf(this);

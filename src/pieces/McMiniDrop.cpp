@@ -12,7 +12,6 @@
 #include "duel/TurnActions.hpp"
 #include "mobile/GoogleAnalytics.hpp"
 #include "online/GameConnect.hpp"
-#include "online/McGameResult.hpp"
 #include "pieces/McArrow.hpp"
 #include "pieces/McCard.hpp"
 #include "pieces/McField.hpp"
@@ -136,7 +135,7 @@ void McMini::charge() {
     auto card = std::move(cardToUnload_mc);
     g->removeFromHand(card.get());
     if (g->points_mc) g->points_mc->reducePoints(cost);
-    if (main->gr_mc) main->gr_mc->points += cost;
+    g->duel().stats().points += cost;
 }
 
 void McMini::attackDecision(McField* target) {

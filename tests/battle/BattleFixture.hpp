@@ -61,13 +61,13 @@ public:
         m.yBottom = mt.yBottom;
         m.dif169 = mt.dif169;
         addGameServices(client, s.lng, s.seed);
-        m.gameConnect->myTurn = s.myTurn;
         m.gameConnect->privNr = s.privNr;
         addTutorialAndToast(m);
         m.info_mc = std::make_shared<McInfo>(m);
         m.decks_mc = std::make_shared<McDecks>(m);
         m.addChild(m.decks_mc);
         addBattleScreen(m);
+        m.game_mc->setTurn(s.myTurn);
         for (unsigned i = 0; i < 3 && i < s.decks.size(); ++i) m.so->setCards(i, s.decks[i]);
         m.so->setV4vc(s.credits);
         client.advance(1.1);  // the buttons take their labels

@@ -1,5 +1,6 @@
 // The set-up road on the battle screen, pressed as a player would, on the virtual clock.
 #include "BattleFixture.hpp"
+#include "../support/BoardSnapshot.hpp"
 
 #include "battle/McMorale.hpp"
 #include "runtime/Stage.hpp"
@@ -354,6 +355,14 @@ TEST(ExchangeScene, FreeExchangeKeepsCreditsAndDealsNoCopies) {
     EXPECT_NE(after[0], after[2]);
     // the deck still holds every card once, and the starting player's first draw is untouched
     EXPECT_EQ(b.game().cards_array.size(), 30u);
+    // the model's deck took the same new order, and its hand is the one the opponent is shown
+    EXPECT_EQ(kvtest::viewModelDiff(b.game(), "B"), "");
+    const auto sent = b.sentWith("ac|");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto ac = SetupRules::parseAC(sent[0]);
+    ASSERT_TRUE(ac);
+    EXPECT_EQ(ac->hand, b.game().duel().deck.handIds());
+    EXPECT_EQ(b.game().duel().deck.hand(), (std::vector<size_t>{0, 1, 2}));
 }
 
 TEST(ExchangeScene, MarkersStayAboveTheOpeningCards) {

@@ -22,7 +22,8 @@ std::shared_ptr<DuelPiece> piece(const std::string& id, bool enemy, unsigned att
 }
 
 // The same position on both devices: on A an own a3 on field 10 with a w2 and a trap under it, an
-// opponent's b2 on field 2 on B's dung; morale and points to match.
+// opponent's b2 on field 2 on B's dung; morale and points to match; A holds three cards with three
+// left in its pile, B one with one left, each as the other last saw and counted them.
 struct Pair {
     Duel a, b;
     std::shared_ptr<DuelPiece> a3a, a3b, b2a, b2b;
@@ -49,6 +50,18 @@ struct Pair {
         a.side(Side::Local).morale = b.side(Side::Remote).morale = 40;
         a.side(Side::Remote).morale = b.side(Side::Local).morale = 25;
         a.side(Side::Local).points = b.side(Side::Remote).points = 7;
+        a.deck.set({"a3", "b2", "z7", "e9", "c4", "a1"});
+        for (size_t k : {0, 1, 2}) a.deck.hold(k);
+        a.nextIndex = 3;
+        b.side(Side::Remote).handCount = 3;
+        b.side(Side::Remote).restCard = 3;
+        b.side(Side::Remote).revealedHand = {"a3", "b2", "z7"};
+        b.deck.set({"d1", "e2"});
+        b.deck.hold(0);
+        b.nextIndex = 1;
+        a.side(Side::Remote).handCount = 1;
+        a.side(Side::Remote).restCard = 1;
+        a.side(Side::Remote).revealedHand = {"d1"};
     }
 };
 
@@ -82,12 +95,40 @@ TEST(DuelMirror, FindsEveryDifferenceOfTheModels) {
         {"the opponent's morale", [](Pair& p) { p.a.side(Side::Remote).morale = 26; }, true, "model B morale / A's view: 25 vs 26"},
         {"points of the side on turn", [](Pair& p) { p.b.side(Side::Remote).points = 6; }, true, "model A points / B's view"},
         {"points of the side that waits", [](Pair& p) { p.b.side(Side::Remote).points = 6; }, false, ""},
+        {"both on turn", [](Pair& p) { p.b.setTurn(Side::Local); }, true, "model A on turn / B's view: 1 vs 0"},
+        {"neither on turn", [](Pair& p) { p.a.setTurn(Side::Remote); }, true, "model A on turn / B's view: 0 vs 1"},
+        {"a back too many", [](Pair& p) { p.b.side(Side::Remote).handCount = 4; }, true, "model A hand / B's count: 3 vs 4"},
+        {"a back missing on A", [](Pair& p) { p.a.side(Side::Remote).handCount = 0; }, false, "model B hand / A's count"},
+        {"a hand past the limit shows as full", [](Pair& p) {
+             p.a.deck.set({"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9"});
+             for (size_t k = 0; k < 8; ++k) p.a.deck.hold(k);
+             p.a.nextIndex = 8;
+             p.b.side(Side::Remote).handCount = 7;
+             p.b.side(Side::Remote).restCard = 1;
+         }, true, ""},
+        {"a pile reported wrong", [](Pair& p) { p.b.side(Side::Remote).restCard = 2; }, true, "model A pile / B's report: 3 vs 2"},
+        {"a pile of four or more reports 4", [](Pair& p) {
+             p.a.nextIndex = 1;
+             p.a.deck.release(1);
+             p.a.deck.release(2);
+             p.b.side(Side::Remote).handCount = 1;
+             p.b.side(Side::Remote).restCard = 4;
+         }, true, ""},
+        {"a pile not reported yet", [](Pair& p) { p.b.side(Side::Remote).restCard = DuelSide::kPileUnknown; }, true, ""},
+        {"a waiting hand unlike its last sight", [](Pair& p) { p.b.side(Side::Remote).revealedHand = {"a3", "z7", "b2"}; },
+         false, "model A hand / B's last sight: [a3,b2,z7] vs [a3,z7,b2]"},
+        {"a waiting hand with a card more", [](Pair& p) { p.a.side(Side::Remote).revealedHand = {"d1", "e2"}; }, true,
+         "model B hand / A's last sight"},
+        {"the hand on turn changes after its last sight", [](Pair& p) { p.b.side(Side::Remote).revealedHand = {"a3"}; },
+         true, ""},
     };
     for (const MirrorCase& c : cases) {
         SCOPED_TRACE(c.what);
         Pair p;
+        p.a.setTurn(c.aTurn ? Side::Local : Side::Remote);
+        p.b.setTurn(c.aTurn ? Side::Remote : Side::Local);
         c.change(p);
-        const std::string diff = kvtest::duelMirrorDiff(p.a, p.b, c.aTurn, !c.aTurn);
+        const std::string diff = kvtest::duelMirrorDiff(p.a, p.b);
         if (std::string(c.expected).empty())
             EXPECT_EQ(diff, "");
         else

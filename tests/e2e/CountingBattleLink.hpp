@@ -45,6 +45,7 @@ public:
     void duelStarting() override { inner_->duelStarting(); }
     void prepareDuel() override { inner_->prepareDuel(); }
     void openDuel() override { inner_->openDuel(); }
+    void turnGiven(bool mine) override { inner_->turnGiven(mine); }
     bool readyToReplay(double now) override { return inner_->readyToReplay(now); }
     void endReplayWait() override { inner_->endReplayWait(); }
     Replay replay(const std::string& text) override { return inner_->replay(text); }

@@ -37,6 +37,11 @@ public:
     void duelStarting() override { calls.push_back("starting"); }
     void prepareDuel() override { calls.push_back("prepare"); }
     void openDuel() override { calls.push_back("open"); }
+    // the turn goes to the duel engine's flag, as the battle screen writes it
+    GameConnect* engine = nullptr;
+    void turnGiven(bool mine) override {
+        if (engine) engine->myTurn = mine;
+    }
     bool readyToReplay(double) override {
         calls.push_back("ready?");
         return ready;
@@ -58,6 +63,7 @@ struct LinkedDuel {
     LinkedDuel() {
         c.toDuel();
         c.main().battle = link;
+        link->engine = c.main().gameConnect.get();
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using kvtest::OnlineClient;
 using nlohmann::json;
 
@@ -226,6 +228,42 @@ TEST(DuelStart, TheSoundsOfTheStartSurviveItsCancelAll) {
     EXPECT_EQ(plays(), atTick + 1);
     c.advance(0.5);   // the connected theme at 1 s
     EXPECT_GT(plays() + c.client.sound.events().size(), atTick + 1);
+}
+
+// Every way the server hands out the turn reaches the battle's duel, and the engine's flag with it;
+// the duel's opening keeps the turn it was given.
+TEST(TurnGiven, TheBattlesDuelAndTheEngineAgreeWhicheverWayTheTurnComes) {
+    struct Case {
+        const char* what;
+        std::function<void(OnlineClient&)> run;
+        bool mine;
+    } cases[] = {
+        {"a pairing that gives the turn", [](OnlineClient& c) { c.toDuel(true); }, true},
+        {"a pairing that gives it to the opponent", [](OnlineClient& c) { c.toDuel(false); }, false},
+        {"a rematch that gives it",
+         [](OnlineClient& c) {
+             c.toDuel(false);
+             c.game().gameOver(true);
+             c.main().gr_mc->show("win");
+             c.advance(1.2);
+             c.client.press(*c.main().gr_mc->mcRematch);
+             c.answer("rematchAsk", {{"rematchGameId", 90}, {"answer", "yes"}, {"status", "hReady"},
+                                     {"privNr", 0}, {"myTurn", "true"}});
+             c.advance(1.5);  // the battle shows again
+         },
+         true},
+        {"a search that ends", [](OnlineClient& c) {
+             c.toDuel(true);
+             c.gc().cancelSearchGame();
+         }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        OnlineClient c;
+        k.run(c);
+        EXPECT_EQ(c.game().duel().isLocalTurn(), k.mine);
+        EXPECT_EQ(static_cast<bool>(c.gc().myTurn), k.mine);
+    }
 }
 
 TEST(Rematch, StartsTheNextDuelWithFreshNumbersAndNoOldPendingActions) {

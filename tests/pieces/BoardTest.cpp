@@ -117,3 +117,32 @@ TEST(McFieldTest, ClearReleasesPieceTrapAndDung) {
     // clearing the board kills nobody: no morale moves
     EXPECT_EQ(c.game().morale_mc->morale, 66);
 }
+
+// A new duel on the same battle screen starts its model afresh; a piece of the last duel that a
+// pending call still holds keeps its record through its own share of it, so the call reads what the
+// piece was, not freed memory (the sanitizer build checks the reads).
+TEST(McFieldTest, APieceKeptByAPendingCallOutlivesANewDuel) {
+    PieceClient c;
+    McGame& g = c.game();
+    auto piece = c.put("a3", 10);
+    piece->sIdWeapon = "w2";
+    const std::weak_ptr<DuelPiece> record = piece->piece();
+    ASSERT_EQ(g.duel().board.field(10).piece, piece->piece());
+    int target = 0;  // a timer owner of its own: the battle's end cancels only the battle's calls
+    std::string seen;
+    c.main().sched().schedule(&target, "late", 10, [piece, &seen] {
+        seen = piece->sId + " " + piece->sIdWeapon + " " + std::to_string(piece->health());
+    });
+    const std::string before = piece->sId + " " + piece->sIdWeapon + " " + std::to_string(piece->health());
+    piece.reset();
+    g.hide();
+    g.show();
+    for (unsigned i = 0; i < DuelBoard::kFields; ++i) {
+        const DuelField& f = g.duel().board.field(i);
+        EXPECT_FALSE(f.piece || f.trap || f.dung) << i;
+    }
+    EXPECT_FALSE(record.expired()) << "the pending call still holds the piece, and the piece its record";
+    c.client.advance(11);
+    EXPECT_EQ(seen, before);
+    EXPECT_TRUE(record.expired()) << "the record goes with the last piece holding it";
+}

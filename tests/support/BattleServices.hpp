@@ -48,7 +48,7 @@ inline ClientSetup clientSetupFor(const std::string& platform, bool manualPictur
 }
 
 // After startWithCoreServices: the language, the seeded randomness, the constants, the loaded
-// catalogue, the game services, the result counters and the duel engine.
+// catalogue, the game services and the duel engine.
 inline Main& addGameServices(TestClient& c, unsigned lng, uint64_t seed) {
     Main& m = *c.main;
     m.so->setLng(lng);
@@ -59,7 +59,6 @@ inline Main& addGameServices(TestClient& c, unsigned lng, uint64_t seed) {
     c.advance(0.01);
     if (m.device) m.device->games.setSignedIn(true);  // a player the phone remembers
     m.gs = std::make_shared<MobileGameServices>(m);
-    m.gr_mc = std::make_shared<McGameResult>(m);
     m.gameConnect = std::make_shared<GameConnect>(m);
     return m;
 }
@@ -71,10 +70,12 @@ inline void addTutorialAndToast(Main& m) {
     m.toast_mc = std::make_shared<McToast>(m);
 }
 
+// The battle screen, and the result screen that shows its duel's counters.
 inline McGame& addBattleScreen(Main& m) {
     m.game_mc = std::make_shared<McGame>(m);
     m.battle = std::make_shared<McGameLink>(*m.game_mc);
     m.addChild(m.game_mc);
+    m.gr_mc = std::make_shared<McGameResult>(m);
     return *m.game_mc;
 }
 

@@ -4,6 +4,10 @@
 #include "battle/McGame.hpp"
 #include "battle/McMorale.hpp"
 #include "battle/McPoints.hpp"
+#include "battle/McTime.hpp"
+#include "core/Main.hpp"
+#include "online/GameConnect.hpp"
+#include "pieces/McCard.hpp"
 #include "pieces/McField.hpp"
 #include "pieces/McMini.hpp"
 #include "support/DuelMirror.hpp"
@@ -44,7 +48,9 @@ inline std::string gameState(const McGame& g) {
 }
 
 // Where a device's views do not show its model, one line each ("" when they all do): a field whose
-// slot shows another piece than the model's slot holds, a counter bound to another side.
+// slot shows another piece than the model's slot holds, a counter bound to another side, a deck
+// whose card views are not the model's cards, backs that are not the opponent's hand count, an
+// engine's turn flag or a timer's idle speed that is not the model's.
 inline std::string viewModelDiff(const McGame& g, const char* device) {
     std::string out;
     const Duel& duel = g.duel();
@@ -60,6 +66,17 @@ inline std::string viewModelDiff(const McGame& g, const char* device) {
     if (g.morale_mc->side() != duel.sidePtr(S::Local) || g.moraleEnemy_mc->side() != duel.sidePtr(S::Remote) ||
         g.points_mc->side() != duel.sidePtr(S::Local) || g.pointsEnemy_mc->side() != duel.sidePtr(S::Remote))
         out += std::string(device) + ": a counter shows another side than the model's\n";
+    bool sameDeck = g.cards_array.size() == duel.deck.size();
+    for (size_t k = 0; sameDeck && k < g.cards_array.size(); ++k)
+        sameDeck = g.cards_array[k]->sId == duel.deck.ids()[k];
+    if (!sameDeck) out += std::string(device) + ": the card views are not the model's deck\n";
+    if (g.reverse_array.size() != duel.side(S::Remote).handCount)
+        out += std::string(device) + ": " + std::to_string(g.reverse_array.size()) + " backs for a hand of " +
+               std::to_string(duel.side(S::Remote).handCount) + "\n";
+    if (g.main && g.main->gameConnect && g.main->gameConnect->myTurn != duel.isLocalTurn())
+        out += std::string(device) + ": the engine's turn is not the model's\n";
+    if (g.time_mc && &g.time_mc->timeDiv != &duel.timeDiv)
+        out += std::string(device) + ": the timer's idle speed is not the model's\n";
     return out;
 }
 

@@ -7,8 +7,10 @@
 #include "duel/DuelBoard.hpp"
 #include "duel/DuelPiece.hpp"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kvtest {
 
@@ -37,9 +39,24 @@ inline std::string fieldState(const DuelField& f, bool flipSide = false, bool wi
     return s;
 }
 
-// What differs between device A's model and device B's, one line each ("" when they mirror). The
-// movement points are compared for the side on turn only: the other side's show none.
-inline std::string duelMirrorDiff(const Duel& a, const Duel& b, bool aTurn, bool bTurn) {
+inline std::string cardList(const std::vector<std::string>& ids) {
+    std::string s;
+    for (const auto& id : ids) s += (s.empty() ? "" : ",") + id;
+    return s;
+}
+
+// The own pile as the piles report it: 4 for four or more.
+inline long reportedPile(const Duel& d) {
+    const size_t left = d.deck.size() > d.nextIndex ? d.deck.size() - d.nextIndex : 0;
+    return static_cast<long>(std::min<size_t>(left, 4));
+}
+
+// What differs between device A's model and device B's, one line each ("" when they mirror): the
+// board, both morales, whose turn, both hands as the other device counts them, the piles as last
+// reported and a waiting side's hand as it was last shown to the other. The movement points are
+// compared for the side on turn only: the other side's show none.
+inline std::string duelMirrorDiff(const Duel& a, const Duel& b) {
+    const bool aTurn = a.isLocalTurn(), bTurn = b.isLocalTurn();
     std::ostringstream out;
     for (unsigned i = 0; i < DuelBoard::kFields; ++i) {
         const DuelField& fa = a.board.field(i);
@@ -57,6 +74,21 @@ inline std::string duelMirrorDiff(const Duel& a, const Duel& b, bool aTurn, bool
     same("model B morale / A's view", b.side(S::Local).morale, a.side(S::Remote).morale);
     if (aTurn) same("model A points / B's view", a.side(S::Local).points, b.side(S::Remote).points);
     if (bTurn) same("model B points / A's view", b.side(S::Local).points, a.side(S::Remote).points);
+    same("model A on turn / B's view", aTurn, b.turn() == S::Remote);
+    same("model B on turn / A's view", bTurn, a.turn() == S::Remote);
+    same("model A hand / B's count", std::min(a.deck.handCount(), 7u), b.side(S::Remote).handCount);
+    same("model B hand / A's count", std::min(b.deck.handCount(), 7u), a.side(S::Remote).handCount);
+    if (b.side(S::Remote).restCard != DuelSide::kPileUnknown)
+        same("model A pile / B's report", reportedPile(a), b.side(S::Remote).restCard);
+    if (a.side(S::Remote).restCard != DuelSide::kPileUnknown)
+        same("model B pile / A's report", reportedPile(b), a.side(S::Remote).restCard);
+    // the hand of the side that waits is the one it last showed, card by card in deck order
+    const auto shown = [&out](const char* what, const Duel& owner, const Duel& other) {
+        const std::string held = cardList(owner.deck.handIds()), seen = cardList(other.side(S::Remote).revealedHand);
+        if (held != seen) out << what << ": [" << held << "] vs [" << seen << "]\n";
+    };
+    if (bTurn && !aTurn) shown("model A hand / B's last sight", a, b);
+    if (aTurn && !bTurn) shown("model B hand / A's last sight", b, a);
     return out.str();
 }
 

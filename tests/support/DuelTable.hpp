@@ -167,7 +167,7 @@ public:
         same("B hand / A's backs", std::min<long>(gb.handCount(), 7), static_cast<long>(ga.reverse_array.size()));
         if (gb._enemyRestCard != 99) same("A pile / B's view", ga.countRest(), gb._enemyRestCard);
         if (ga._enemyRestCard != 99) same("B pile / A's view", gb.countRest(), ga._enemyRestCard);
-        out << duelMirrorDiff(ga.duel(), gb.duel(), aTurn, bTurn);
+        out << duelMirrorDiff(ga.duel(), gb.duel());
         out << viewModelDiff(ga, "A") << viewModelDiff(gb, "B");
         out << transportDiff();
         same("A drew off turn", drawsA.offTurn, 0);
