@@ -4,6 +4,9 @@
 #    the card catalogue's parser alone, pugixml;
 #  - the duel engine and the request channel (src/online/GameConnect*, ServerFunctions*) include no
 #    battle or piece header: they reach the battle through its link (online/BattleLink.hpp);
+#  - the slots of a board field (McField's mini_mc, trap_mc, shit_mc) are written in McField's
+#    place, vacate, vacateIf and take alone, which write the duel model's slot with them: nowhere
+#    else in src is a slot assigned, reset, swapped, moved from or bound to a writable reference;
 #  - card-id literals ("e9") stand only in the files that map ids to their sounds; any other file
 #    holds no more of them than scripts/card-id-literals.txt allows, and a file that holds fewer
 #    has its line lowered there, so the count only falls.
@@ -80,6 +83,30 @@ while IFS= read -r f; do
     esac
   done < <(code_of "$f" | grep -E '^[[:space:]]*#[[:space:]]*include')
 done < <(find src/online -type f \( -name 'GameConnect*' -o -name 'ServerFunctions*' \) \( -name '*.cpp' -o -name '*.hpp' \) | sort)
+
+# --- the field slots are written through McField's own writers alone
+slots='(mini_mc|trap_mc|shit_mc)'
+slot_write="\\b${slots}[[:space:]]*(=[^=]|\\.(reset|swap)[[:space:]]*\\()"
+slot_taken="std::(swap|exchange|move)[[:space:]]*\\([^;]*\\b${slots}\\b"
+slot_bound="(shared_ptr<McMini>|auto)[[:space:]]*&[[:space:]]*[A-Za-z_][A-Za-z0-9_]*[[:space:]]*=[^=;]*\\b${slots}[[:space:]]*;"
+slot_view_write='slotView[[:space:]]*\([^)]*\)[[:space:]]*=[^=]'
+while IFS= read -r f; do
+  code=$(code_of "$f")
+  while IFS= read -r text; do
+    [ -n "$text" ] || continue
+    # a const reference only reads
+    if [[ $text =~ $slot_bound && $text =~ const[[:space:]] ]] && ! [[ $text =~ $slot_write || $text =~ $slot_taken ]]; then
+      continue
+    fi
+    broken "$f writes a field slot outside McField::place/vacate/vacateIf/take:$(tr -s ' ' <<<" $text")"
+  done < <(grep -E "$slot_write|$slot_taken|$slot_bound" <<<"$code")
+  # inside McField, place alone writes through slotView
+  while IFS= read -r fn; do
+    [ -n "$fn" ] && broken "$f writes a field slot in McField::$fn (only place, and vacate and take through it, may)"
+  done < <(awk -v pat="$slot_view_write" '
+      /^[^[:space:]].*McField::[A-Za-z_]+[[:space:]]*\(/ { match($0, /McField::[A-Za-z_]+/); fn = substr($0, RSTART + 9, RLENGTH - 9) }
+      $0 ~ pat && fn != "place" { print (fn == "" ? "(outside a member)" : fn) }' <<<"$code")
+done < <(grep -rlE "\\b${slots}\\b|slotView" src --include='*.cpp' --include='*.hpp' | sort)
 
 # --- the card-id literal ratchet
 declare -A allowed=()
