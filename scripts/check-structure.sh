@@ -11,8 +11,9 @@
 #    holds no more of them than scripts/card-id-literals.txt allows, and a file that holds fewer
 #    has its line lowered there, so the count only falls.
 # Comments are left out (the compiler strips them). Exits 1 and names every broken rule.
-#   scripts/check-structure.sh [--cxx COMPILER] [--counts]
-# --counts prints the literal counts as the ratchet file holds them and checks nothing.
+#   scripts/check-structure.sh [--cxx COMPILER] [--counts] [--root DIR]
+# --counts prints the literal counts as the ratchet file holds them and checks nothing. --root
+# checks another tree laid out like this one (its src/ and scripts/card-id-literals.txt).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +23,8 @@ while [ $# -gt 0 ]; do
   case $1 in
     --cxx) cxx=$2; shift 2 ;;
     --counts) counts_only=1; shift ;;
-    *) echo "usage: $0 [--cxx COMPILER] [--counts]" >&2; exit 2 ;;
+    --root) cd "$2" || exit 2; shift 2 ;;
+    *) echo "usage: $0 [--cxx COMPILER] [--counts] [--root DIR]" >&2; exit 2 ;;
   esac
 done
 
