@@ -81,7 +81,7 @@ bool isAttackMode(std::string_view m) {
 
 Reach reachOf(const McGame& g, std::string_view mode, const McMini& a, bool isThrow) {
     Reach r;
-    const unsigned at = a.field_mc->index;
+    const unsigned at = a.field_mc()->index;
     auto fieldAt = [&g](unsigned i) -> const McField& { return *g.fields_array[i]; };
 
     // Move fields: within 2 or 1 steps, no piece and no dung (a trap does not block).
@@ -238,7 +238,7 @@ void McGame::showFields(const std::string& modeIn, McMini& piece, bool isThrow) 
     }
 
     // Pieces on the board: the pointer is the test point.
-    if (!piece.field_mc) return;
+    if (!piece.field_mc()) return;
     const Reach r = reachOf(*this, mode, piece, isThrow);
     const rt::Point at = globalToLocal(main->stageRef().pointer());
     const bool boostMode = mode == "moveFightCure" || mode == "mFightCure";

@@ -102,8 +102,8 @@ McPercent::Reading McPercent::read(const std::string& attackerId, const std::str
 }
 
 void McPercent::show(const McMini& attacker, const McMini& target, unsigned lng) {
-    if (!attacker.field_mc || !target.field_mc) return;
-    const unsigned from = attacker.field_mc->index, to = target.field_mc->index;
+    if (!attacker.field_mc() || !target.field_mc()) return;
+    const unsigned from = attacker.field_mc()->index, to = target.field_mc()->index;
     const Reading r = read(attacker.sId, attacker.sIdWeapon, attacker.attack(), attacker.isLucky,
                            CONST::fieldsDistance(from, to), from, to, target.sIdWeapon == "w12");
     if (!r.shown) return;

@@ -114,7 +114,6 @@ void McMini::put(McField* dst) {
     rt::Scheduler& s = main->sched();
     g->time_mc->pause();
     actionCount = CONST::isInstaAttack(sId) ? 3 : sId == "e1" ? 0 : 2;
-    field_mc = dst;
     if (main->sounds) main->sounds->audioSound("s", sId);
     const auto self = std::static_pointer_cast<McMini>(shared_from_this());
     const bool noSlot = sId == "z1" || sId == "z9" || sId == "z11" || sId == "z16";
@@ -124,6 +123,8 @@ void McMini::put(McField* dst) {
         dst->place(McField::Slot::Dung, self);
     else if (!noSlot)
         dst->place(McField::Slot::Piece, self);
+    else
+        standOn(dst);  // over its field while it acts, in no slot
     const bool own = !isEnemy;
     const double fx = dst->x(), fy = dst->y();
     const auto sideX = [this] { return x() <= 384 ? -150.0 : 918.0; };
@@ -191,7 +192,6 @@ void McMini::put(McField* dst) {
 void McMini::putAdd(McField* dst, double delayPut) {
     McGame* g = game();
     if (!g || !dst) return;
-    field_mc = dst;
     dst->place(McField::Slot::Piece, std::static_pointer_cast<McMini>(shared_from_this()));
     toTop(g, this);
     const double fx = dst->x(), fy = dst->y();
@@ -213,7 +213,7 @@ void McMini::give(McField* dst) {
     McGame* g = game();
     if (!g || !dst) return;
     rt::Scheduler& s = main->sched();
-    field_mc = dst;
+    standOn(dst);
     if (main->sounds) main->sounds->audioSound("s", sId);
     g->time_mc->pause();
     const bool own = !isEnemy;
@@ -252,7 +252,7 @@ void McMini::give(McField* dst) {
                 T.actionCount = 2;
                 T.smokeCounter = 4;
                 T.updateParams("", 0, "", 0, true);
-                if (T.field_mc) T.field_mc->setFrame();
+                if (T.field_mc()) T.field_mc()->setFrame();
             } else if (c == "z13") {
                 T.isProvocateur = true;
                 T.updateParams("", 0, "", 0, true);
@@ -272,7 +272,7 @@ void McMini::give(McField* dst) {
                 T.actionCount = 0;
                 T.isHitWoman = false;
                 T.updateParams("", 0, "", 0, true);
-                if (myTurn() && T.field_mc) T.field_mc->setFrame("active");
+                if (myTurn() && T.field_mc()) T.field_mc()->setFrame("active");
             }
         }
         if (own)
@@ -343,7 +343,7 @@ void McMini::giveM(McField* target, const std::string& item) {
                 T->actionCount = 2;
                 T->smokeCounter = 4;
                 T->updateParams("", 0, "", 0, true);
-                if (T->field_mc) T->field_mc->setFrame();
+                if (T->field_mc()) T->field_mc()->setFrame();
             } else {
                 T->giveWeapon(item);
             }
@@ -399,7 +399,7 @@ void McMini::lungeAt(McMini& target, double stopShort, double delay, double inTi
     if (inTime > 0) return;  // an attack goes on by itself
     if (main->sounds) main->sounds->audioSound("a", sId);
     s.schedule(this, kAct, 0.5, [this] {
-        const double fx = field_mc ? field_mc->x() : x(), fy = field_mc ? field_mc->y() : y();
+        const double fx = field_mc() ? field_mc()->x() : x(), fy = field_mc() ? field_mc()->y() : y();
         rt::tweenOf(main->sched(), *this, 0.3).x(fx).y(fy).ease(rt::Ease::SineIn);
     });
     s.schedule(this, kAct, 0.8, [this] { rt::tweenOf(main->sched(), *this, 0.2).scale(1); });
@@ -420,10 +420,9 @@ void McMini::move(McField* dst, double d) {
     if (!g || !dst) return;
     rt::Scheduler& s = main->sched();
     const bool pushed = isEnemy == myTurn();
-    const bool twoFields = field_mc && Jux::distance2points(field_mc->x(), dst->x(), field_mc->y(), dst->y()) > 200;
+    const bool twoFields = field_mc() && Jux::distance2points(field_mc()->x(), dst->x(), field_mc()->y(), dst->y()) > 200;
     actionCount = moveState(actionCount, sId, pushed, twoFields);
-    if (field_mc) field_mc->vacateIf(this);
-    field_mc = dst;
+    if (McField* from = field_mc()) from->vacateIf(this);
     dst->place(McField::Slot::Piece, std::static_pointer_cast<McMini>(shared_from_this()));
     const double fx = dst->x(), fy = dst->y();
     s.schedule(this, kAct, d, [this] { rt::tweenOf(main->sched(), *this, 0.2).scale(1.1); });
@@ -438,7 +437,7 @@ void McMini::move(McField* dst, double d) {
     const bool holdsTimer = !isEnemy && !pushed;
     s.schedule(this, kAct, 0.7 + d, [this, dst, g, holdsTimer] {
         isDraging = false;
-        if (auto trap = dst->trap_mc; trap && !isDeath && field_mc == dst) {
+        if (auto trap = dst->trap_mc; trap && !isDeath && field_mc() == dst) {
             main->playSound("trap");
             if (!isEnemy) vibrate(main, 250);
             dst->vacate(McField::Slot::Trap);
@@ -462,7 +461,7 @@ void McMini::move(McField* dst, double d) {
 
 void McMini::fight(McField* target, bool isInstaKill) {
     McGame* g = game();
-    if (!g || !target || !target->mini_mc || !field_mc) return;
+    if (!g || !target || !target->mini_mc || !field_mc()) return;
     if (sId == "e9") {
         startBoom();
         return;
@@ -521,12 +520,12 @@ void McMini::fight(McField* target, bool isInstaKill) {
     s.schedule(this, kAct, 0.5 + L, [this, t] {
         auto T = t.lock();
         if (!T) return;
-        const double fx = T->field_mc ? T->field_mc->x() : T->x(), fy = T->field_mc ? T->field_mc->y() : T->y();
+        const double fx = T->field_mc() ? T->field_mc()->x() : T->x(), fy = T->field_mc() ? T->field_mc()->y() : T->y();
         rt::tweenOf(main->sched(), *T, 0.1).x(fx).y(fy).ease(rt::Ease::SineIn);
     });
     // back home
     s.schedule(this, kAct, 0.4 + L, [this] {
-        const double fx = field_mc ? field_mc->x() : x(), fy = field_mc ? field_mc->y() : y();
+        const double fx = field_mc() ? field_mc()->x() : x(), fy = field_mc() ? field_mc()->y() : y();
         rt::tweenOf(main->sched(), *this, 0.2).x(fx).y(fy).ease(rt::Ease::SineOut);
     });
     s.schedule(this, kAct, 0.6 + L, [this, g] {
@@ -554,7 +553,7 @@ void McMini::fight(McField* target, bool isInstaKill) {
 
 void McMini::fightThrow(McField* target) {
     McGame* g = game();
-    if (!g || !target || !target->mini_mc || !field_mc || !g->ammo_mc) return;
+    if (!g || !target || !target->mini_mc || !field_mc() || !g->ammo_mc) return;
     rt::Scheduler& s = main->sched();
     const std::string W = sIdWeapon;
     McMini& T = *target->mini_mc;
@@ -565,7 +564,7 @@ void McMini::fightThrow(McField* target) {
     toTop(g, this);
     toTop(g, &ammo);
     rt::tweenOf(s, *this, 0.2).scale(1.1);
-    const unsigned dist = std::max(1u, BoardGeometry::fieldsDistance(field_mc->index, target->index));
+    const unsigned dist = std::max(1u, BoardGeometry::fieldsDistance(field_mc()->index, target->index));
     double F = dist * (W == "w9" ? 0.15 : 0.3);
     if (W == "w14" && dist == 1) F = 0.5;
     const double S = W == "w9" ? 0.9 : 0.2;
@@ -711,7 +710,7 @@ void McMini::startBoom() {
         f->setVisible(true);
         f->bringToFront();
     }
-    if (field_mc) field_mc->setFrame();
+    if (field_mc()) field_mc()->setFrame();
     if (g) {
         g->time_mc->pause();
         g->showDisable(3.5);
@@ -733,8 +732,8 @@ void McMini::startBoom() {
         rt::tweenOf(s2, *mcBoom, 1.0).scale(1).ease(rt::Ease::BackOut);
     });
     // the blast runs on the battle screen: it outlives the piece
-    if (g && field_mc) {
-        const std::vector<unsigned> around = BoardGeometry::adjacentFields(field_mc->index, 1);
+    if (g && field_mc()) {
+        const std::vector<unsigned> around = BoardGeometry::adjacentFields(field_mc()->index, 1);
         s.schedule(this, kAct, 1.7, [g, around] { blastStep(g, around, 0); });
     }
     s.schedule(this, kAct, 2.0, [this, g] {
@@ -747,7 +746,7 @@ void McMini::startBoom() {
                 if (main->gr_mc) main->gr_mc->dead += 1;
             }
         }
-        if (field_mc) field_mc->vacateIf(this);
+        if (field_mc()) field_mc()->vacateIf(this);
         setHealth(0);
         unloadMini();
     });

@@ -302,7 +302,7 @@ void McMini::setFields() {
                 toast("Tą postać możesz użyć w następnej rundzie.", "This character can be used in the next round.");
             return;
         }
-        if (!token && field_mc && g->arrow_mc && !g->arrow_mc->visible()) g->arrow_mc->show(x(), y());
+        if (!token && field_mc() && g->arrow_mc && !g->arrow_mc->visible()) g->arrow_mc->show(x(), y());
     }
     if (actionCount == 2 && !token) return;
     std::string mode;
