@@ -136,7 +136,8 @@ public:
     void showNotYourTurnInfo();
     void enemyMiniDragInfo();
     void setFields();
-    // Targeting mode of a hand card's token, and of a piece on the board from its action state.
+    // Targeting mode of a hand card's token, and of a piece on the board from its action state
+    // (the duel rules' own).
     static std::string tokenMode(const std::string& id, unsigned cost, unsigned pointsLeft);
     static std::string pieceMode(const std::string& id, const std::string& sex, unsigned effectiveAttack,
                                  unsigned actionCount);

@@ -14,6 +14,7 @@
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
 #include "core/Sounds.hpp"
+#include "duel/DuelRules.hpp"
 #include "mobile/Bzzz.hpp"
 #include "mobile/MobileGameServices.hpp"
 #include "online/GameConnect.hpp"
@@ -93,12 +94,7 @@ unsigned McMini::healingAmount(unsigned shown, unsigned start, unsigned weaponHe
     return static_cast<unsigned>(std::min<long>(n, room));
 }
 
-unsigned McMini::w14Damage(unsigned attack, unsigned distance) {
-    const unsigned m = std::min(attack / 2, 5u);
-    if (m <= 1) return 2 * attack;
-    const double nearV = 2.0 * attack, farV = std::ceil(0.4 * attack);
-    return static_cast<unsigned>(Jux::valueEquivalent(distance, 1, m, nearV, farV, true));
-}
+unsigned McMini::w14Damage(unsigned attack, unsigned distance) { return DuelRules::w14Damage(attack, distance); }
 
 double McMini::lookRandom() {
     if (McGame* g = game()) return g->looksRandom();
