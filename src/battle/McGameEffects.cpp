@@ -107,15 +107,15 @@ void McGame::special(const std::string& id, McMini* piece) {
     } else if (id == "b7") {
         if (live) comeOver({"a1", "a3", "a5"}, *piece);
     } else if (id == "b3") {
-        if (own && piece->field_mc && !piece->field_mc->trap_mc) effectB3(*piece);
+        if (own && piece->field_mc() && !piece->field_mc()->trap_mc) effectB3(*piece);
     } else if (id == "c4") {
         if (piece && piece->isDeath) effectC4(*piece);
     }
-    if (piece && id != "z7" && piece->field_mc && piece->field_mc->trap_mc) trapStep(*piece);
+    if (piece && id != "z7" && piece->field_mc() && piece->field_mc()->trap_mc) trapStep(*piece);
 }
 
 void McGame::trapStep(McMini& piece) {
-    McField& f = *piece.field_mc;
+    McField& f = *piece.field_mc();
     if (main->sounds) main->sounds->audioSound("trap");
     if (!piece.isEnemy && main->bzzz) main->bzzz->vib(0.2);
     auto trap = f.take(McField::Slot::Trap);
@@ -133,7 +133,7 @@ void McGame::effectZ1(McMini& token) {
         std::shared_ptr<McMini> p = f->mini_mc;
         if (!stands(p) || p->sex != "a") continue;
         f->vacate(McField::Slot::Piece);
-        p->field_mc = nullptr;
+        p->standOn(nullptr);
         p->bringToFront();
         p->actionCount = 2;
         p->updateParams();
@@ -245,7 +245,7 @@ void McGame::effectB8(McMini& b8) {
 
 void McGame::effectA10(McMini& a10) {
     time_mc->pause();
-    const unsigned home = a10.field_mc->index;
+    const unsigned home = a10.field_mc()->index;
     std::vector<unsigned> around = BoardGeometry::adjacentFields(home, 1);
     main->jux->shuffle(around);
     unsigned pushes = 0;
@@ -275,7 +275,7 @@ void McGame::effectE3() {
         acting = acting || p->isEnemy;  // the acting device sends the opponent's pieces away
         fields_array[i]->vacate(McField::Slot::Piece);
         fields_array[i]->setFrame();
-        p->field_mc = nullptr;
+        p->standOn(nullptr);
         p->setEvents(McMini::kModeNoInput);
         p->bringToFront();
         const double start = kStagger * fled;
@@ -317,9 +317,9 @@ void McGame::effectC9(McMini& c9) {
 
 void McGame::effectE2(McMini& e2) {
     e2.actionCount = 2;
-    const unsigned home = e2.field_mc ? e2.field_mc->index : 0;
-    if (!e2.field_mc) return;
-    const double homeX = e2.field_mc->x(), homeY = e2.field_mc->y();
+    const unsigned home = e2.field_mc() ? e2.field_mc()->index : 0;
+    if (!e2.field_mc()) return;
+    const double homeX = e2.field_mc()->x(), homeY = e2.field_mc()->y();
     // The pieces hit are fixed now; a piece that arrives during the splash is not among them.
     std::vector<std::weak_ptr<McMini>> victims;
     for (unsigned n : BoardGeometry::adjacentFields(home, 1)) {
@@ -342,7 +342,7 @@ void McGame::effectE2(McMini& e2) {
         rt::tweenOf(s, *self, kLunge).x(toX).y(toY).delay(start).ease(rt::Ease::SineIn).onComplete([this, selfW] {
             if (selfW.lock() && main->sounds) main->sounds->audioSound("jeb");
         });
-        McField* vField = v->field_mc;
+        McField* vField = v->field_mc();
         s.schedule(this, kEffect, start + kLunge, [w = victims[k], dx, dy, len, vField, this] {
             auto p = w.lock();
             if (!alive(p.get())) return;
@@ -351,7 +351,7 @@ void McGame::effectE2(McMini& e2) {
             const double bx = vField->x() + dx / len * kKnock, by = vField->y() + dy / len * kKnock;
             McMini* raw = p.get();
             rt::tweenOf(main->sched(), *raw, 0.1).x(bx).y(by).onComplete([this, w, vField] {
-                if (auto q = w.lock(); q && q->field_mc == vField)
+                if (auto q = w.lock(); q && q->field_mc() == vField)
                     rt::tweenOf(main->sched(), *q, 0.1).x(vField->x()).y(vField->y());
             });
         });
@@ -398,7 +398,7 @@ void McGame::comeOver(std::initializer_list<const char*> ids, McMini& owner) {
 }
 
 bool McGame::effectB3(McMini& b3) {
-    const unsigned home = b3.field_mc->index;
+    const unsigned home = b3.field_mc()->index;
     std::vector<unsigned> around = BoardGeometry::adjacentFields(home, 1);
     main->jux->shuffle(around);
     for (unsigned n : around) {
@@ -413,11 +413,11 @@ bool McGame::effectB3(McMini& b3) {
 }
 
 void McGame::effectC4(McMini& c4) {
-    if (!c4.field_mc || c4.field_mc->mini_mc) return;
+    if (!c4.field_mc() || c4.field_mc()->mini_mc) return;
     auto a5 = std::make_shared<McMini>(*main, "a5", c4.isEnemy ? McMini::kModeEnemy : McMini::kModeOwn, 2);
     a5->setPosition(c4.x() < 384 ? kLeftX : kRightX, c4.y() + 100);
     addChild(a5);
-    a5->putAdd(c4.field_mc, kA5Delay);
+    a5->putAdd(c4.field_mc(), kA5Delay);
     // The field is the a5's from now on; it is spared by a splash until it has landed.
     std::vector<std::weak_ptr<DuelPiece>>& arriving = duel_.arriving;
     arriving.erase(std::remove_if(arriving.begin(), arriving.end(), [](auto& w) { return w.expired(); }),

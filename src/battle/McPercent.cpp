@@ -1,8 +1,6 @@
 #include "battle/McPercent.hpp"
 
-#include "core/CONST.hpp"
 #include "core/Jux.hpp"
-#include "pieces/McField.hpp"
 #include "pieces/McMini.hpp"
 
 #include <cmath>
@@ -48,13 +46,7 @@ void McPercent::layout() {
     g.endFill();
 }
 
-unsigned McPercent::throwDamage(unsigned attack, unsigned distance) {
-    const unsigned reach = std::min(attack / 2, 5u);
-    const double most = 2.0 * attack;
-    if (reach <= 1) return static_cast<unsigned>(most);
-    const double least = std::ceil(0.4 * attack);
-    return static_cast<unsigned>(Jux::valueEquivalent(distance, 1, reach, most, least, true));
-}
+unsigned McPercent::throwDamage(unsigned attack, unsigned distance) { return DuelRules::w14Damage(attack, distance); }
 
 uint32_t McPercent::chanceTint(unsigned p) {
     if (p < 20) return kRed;
@@ -72,40 +64,34 @@ uint32_t McPercent::damageTint(unsigned d, unsigned attack) {
     return kGreen;
 }
 
-McPercent::Reading McPercent::read(const std::string& attackerId, const std::string& weapon, unsigned attack,
-                                   bool isLucky, unsigned distance, unsigned fromField, unsigned toField,
-                                   bool targetHasShield) {
+McPercent::Reading McPercent::reading(const DuelRules::HitReading& h, unsigned attack) {
     Reading r;
-    const bool isA2 = attackerId == "a2";
-    const bool throws = weapon == "w2" || weapon == "w9" || weapon == "w14";
-    if (!throws && !isA2) return r;
-    r.shown = true;
-    if (weapon == "w14" && !isA2) {
-        r.isDamage = true;
-        r.value = targetHasShield ? 0 : throwDamage(attack, distance);
+    r.shown = h.shown;
+    r.isDamage = h.isDamage;
+    r.value = h.value;
+    if (!h.shown) return r;
+    if (h.isDamage) {
         // attack 0 cannot reach a target; the guard keeps the share defined
         const unsigned share = attack ? roundUp(100.0 * r.value / attack) : 0;
         r.text = std::to_string(r.value) + " (" + std::to_string(share) + "%)";
         r.tint = damageTint(r.value, attack);
-        return r;
+    } else {
+        r.text = std::to_string(r.value) + "%";
+        r.tint = chanceTint(r.value);
     }
-    unsigned chance = 0;
-    if (weapon == "w2" || weapon == "w9")
-        chance = CONST::throwPercent(weapon, fromField, toField, attackerId);
-    else
-        chance = 50;  // a2 without a thrown weapon that has odds
-    if (isLucky) chance = 100;
-    r.value = chance;
-    r.text = std::to_string(chance) + "%";
-    r.tint = chanceTint(chance);
     return r;
 }
 
+McPercent::Reading McPercent::read(const std::string& attackerId, const std::string& weapon, unsigned attack,
+                                   bool isLucky, unsigned distance, unsigned fromField, unsigned toField,
+                                   bool targetHasShield) {
+    return reading(DuelRules::hitReading(attackerId, weapon, attack, isLucky, distance, fromField, toField,
+                                         targetHasShield),
+                   attack);
+}
+
 void McPercent::show(const McMini& attacker, const McMini& target, unsigned lng) {
-    if (!attacker.field_mc || !target.field_mc) return;
-    const unsigned from = attacker.field_mc->index, to = target.field_mc->index;
-    const Reading r = read(attacker.sId, attacker.sIdWeapon, attacker.attack(), attacker.isLucky,
-                           CONST::fieldsDistance(from, to), from, to, target.sIdWeapon == "w12");
+    const Reading r = reading(DuelRules::hitReading(*attacker.piece(), *target.piece()), attacker.attack());
     if (!r.shown) return;
     if (r.isDamage)
         label_txt->setText(lng == 1 ? "obrażenia:" : "damage:");

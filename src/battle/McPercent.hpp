@@ -1,4 +1,5 @@
 #pragma once
+#include "duel/DuelRules.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/TextField.hpp"
@@ -33,6 +34,8 @@ public:
     static Reading read(const std::string& attackerId, const std::string& weapon, unsigned attack,
                         bool isLucky, unsigned distance, unsigned fromField, unsigned toField,
                         bool targetHasShield);
+    // The text and tint of what the duel's rules read, for an attacker of effective attack `attack`.
+    static Reading reading(const DuelRules::HitReading& h, unsigned attack);
     // w14's damage by the attacker's effective attack and the field distance.
     static unsigned throwDamage(unsigned attack, unsigned distance);
     static uint32_t chanceTint(unsigned percent);

@@ -1,6 +1,8 @@
 #include "core/CONST.hpp"
 
 #include "core/Jux.hpp"
+#include "duel/DuelRules.hpp"
+#include "duel/ThrowOdds.hpp"
 #include "runtime/Config.hpp"
 
 #include <algorithm>
@@ -27,10 +29,6 @@ constexpr CardPose kHand6[] = {{144, 1098, -10}, {234, 1078, -5}, {334, 1068, -2
 constexpr CardPose kHand7[] = {{114, 1104, -10}, {204, 1084, -5}, {294, 1074, -2.5}, {384, 1068, 0},
                                {474, 1074, 2.5}, {564, 1084, 5},  {654, 1104, 10}};
 
-// Throw thresholds (of 1001) by distance 2..5 and column M0, M1, M2.
-constexpr unsigned kW2[4][3] = {{760, 850, 880}, {520, 650, 760}, {280, 400, 640}, {40, 220, 520}};
-constexpr unsigned kW9[4][3] = {{790, 850, 900}, {580, 650, 790}, {370, 550, 690}, {160, 320, 580}};
-
 std::string setting(const rt::Config* c, const char* key) {
     return c ? c->getOr(key, "") : std::string();
 }
@@ -55,8 +53,8 @@ CONST::CONST(const rt::Config* config, Jux& jux) : jux_(jux) {
 }
 
 bool CONST::isInstaAttack(std::string_view id) { return inList(id, {"a8", "b1", "b4", "c1", "d7", "e4"}); }
-bool CONST::isProvocateur(std::string_view id) { return inList(id, {"a1", "a3", "b2", "b8", "c5", "d5"}); }
-bool CONST::isThrowWeapon(std::string_view id) { return inList(id, {"w2", "w9", "w14"}); }
+bool CONST::isProvocateur(std::string_view id) { return DuelRules::isProvocateur(id); }
+bool CONST::isThrowWeapon(std::string_view id) { return DuelRules::isThrowWeapon(id); }
 
 unsigned CONST::instaKillTenths(std::string_view id) {
     if (id == "w5") return 4;
@@ -73,10 +71,7 @@ bool CONST::isInstaKill(std::string_view id, bool isOnlyChance) const {
     return static_cast<unsigned>(jux_.randRange(1, 10)) <= chance;
 }
 
-bool CONST::canUseWeapon(std::string_view sex, std::string_view id) {
-    if (sex == "a" || sex == "o") return false;
-    return !inList(id, {"b9", "c8", "d7", "e5", "e9"});
-}
+bool CONST::canUseWeapon(std::string_view sex, std::string_view id) { return DuelRules::canUseWeapon(sex, id); }
 
 double CONST::cordCard(unsigned allCards, unsigned cardIndex, std::string_view cordType, bool isReverse) {
     static constexpr const CardPose* kRows[] = {kHand1, kHand2, kHand3, kHand4, kHand5, kHand6, kHand7};
@@ -93,15 +88,11 @@ double CONST::cordCard(unsigned allCards, unsigned cardIndex, std::string_view c
 }
 
 unsigned CONST::throwColumn(std::string_view manSID, unsigned failCounter) {
-    if (manSID == "d1" || failCounter >= 2) return 2;
-    return failCounter == 0 ? 0 : 1;
+    return ThrowOdds::column(manSID, failCounter);
 }
 
 unsigned CONST::throwThreshold(std::string_view id, unsigned distance, unsigned column) {
-    if (distance < 2 || distance > 5 || column > 2) return 0;
-    if (id == "w2") return kW2[distance - 2][column];
-    if (id == "w9") return kW9[distance - 2][column];
-    return 0;
+    return ThrowOdds::threshold(id, distance, column);
 }
 
 bool CONST::throwResult(std::string_view id, unsigned index1, unsigned index2, std::string_view manSID,
@@ -115,14 +106,7 @@ bool CONST::throwResult(std::string_view id, unsigned index1, unsigned index2, s
 }
 
 unsigned CONST::throwPercent(std::string_view id, unsigned index1, unsigned index2, std::string_view manSID) {
-    if (id == "w14") return 100;
-    if (id != "w2" && id != "w9") return 0;
-    const unsigned d = fieldsDistance(index1, index2);
-    if (d < 1 || d > 5) return 0;
-    const unsigned column = manSID == "d1" ? 2 : 0;
-    const unsigned percent = d == 1 ? 100 : throwThreshold(id, d, column) / 10;
-    if (manSID == "a2") return static_cast<unsigned>(Jux::roundHalfUp(percent / 2.0));
-    return percent;
+    return ThrowOdds::percent(id, index1, index2, manSID);
 }
 
 std::string CONST::getAppLink(std::string_view os) const {

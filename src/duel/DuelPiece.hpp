@@ -35,4 +35,8 @@ struct DuelPiece {
     bool deathApplied = false;  // the consequences of its death have been taken, once
     bool booming = false;       // an e9 exploding: out of play, its blast still to come
     bool builtInWeapon = false; // a d1 still carries the w2 it came with
+
+    // Where it stands: the field it was last put, moved or handed to (a gift's token, a card that
+    // takes no slot too), kept when it dies; -1 before that and once it has left the board.
+    int field = -1;
 };

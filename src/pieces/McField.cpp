@@ -148,6 +148,7 @@ void McField::setFrame(const std::string& frame) {
 void McField::place(Slot s, const std::shared_ptr<McMini>& p) {
     slotView(s) = p;
     DuelBoard::slotOf(model_, s) = p ? p->piece() : nullptr;
+    if (p) p->standOn(this);
 }
 
 void McField::vacateIf(const McMini* p) {

@@ -108,6 +108,14 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
     setEvents();
 }
 
+McField* McMini::field_mc() const {
+    const McGame* g = game();
+    if (piece_->field < 0 || !g || static_cast<size_t>(piece_->field) >= g->fields_array.size()) return nullptr;
+    return g->fields_array[static_cast<size_t>(piece_->field)].get();
+}
+
+void McMini::standOn(const McField* f) { piece_->field = f ? static_cast<int>(f->index) : -1; }
+
 McMini::~McMini() {
     alive_.reset();
     offInput(false);
@@ -218,9 +226,9 @@ void McMini::setHealth(unsigned v) {
     health_ = v;
     if (v == 0 && isCharacter() && !isPagingTile()) {
         isDeath = true;
-        if (field_mc) {
-            field_mc->setFrame();
-            field_mc->vacateIf(this);
+        if (field_mc()) {
+            field_mc()->setFrame();
+            field_mc()->vacateIf(this);
         }
         // A character that never stood alive (a card without health) brings no losses.
         if (before > 0) applyDeath();

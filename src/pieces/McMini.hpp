@@ -78,7 +78,10 @@ public:
     bool& isVirus = piece_->isVirus;
     unsigned& smokeCounter = piece_->smokeCounter;
     std::shared_ptr<McCard> cardToUnload_mc;
-    McField* field_mc = nullptr;
+    // The battle field it stands on (the one its piece's record names), or null.
+    McField* field_mc() const;
+    // Records the field it stands on (null: none). A slot placed on a field records it itself.
+    void standOn(const McField* f);
     McField* actionField_mc = nullptr;
     std::string actionType;
     bool isDraging = false;
@@ -133,7 +136,8 @@ public:
     void showNotYourTurnInfo();
     void enemyMiniDragInfo();
     void setFields();
-    // Targeting mode of a hand card's token, and of a piece on the board from its action state.
+    // Targeting mode of a hand card's token, and of a piece on the board from its action state
+    // (the duel rules' own).
     static std::string tokenMode(const std::string& id, unsigned cost, unsigned pointsLeft);
     static std::string pieceMode(const std::string& id, const std::string& sex, unsigned effectiveAttack,
                                  unsigned actionCount);

@@ -14,6 +14,7 @@
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
 #include "core/Sounds.hpp"
+#include "duel/DuelRules.hpp"
 #include "mobile/Bzzz.hpp"
 #include "mobile/MobileGameServices.hpp"
 #include "online/GameConnect.hpp"
@@ -92,12 +93,7 @@ unsigned McMini::healingAmount(unsigned shown, unsigned start, unsigned weaponHe
     return static_cast<unsigned>(std::min<long>(n, room));
 }
 
-unsigned McMini::w14Damage(unsigned attack, unsigned distance) {
-    const unsigned m = std::min(attack / 2, 5u);
-    if (m <= 1) return 2 * attack;
-    const double nearV = 2.0 * attack, farV = std::ceil(0.4 * attack);
-    return static_cast<unsigned>(Jux::valueEquivalent(distance, 1, m, nearV, farV, true));
-}
+unsigned McMini::w14Damage(unsigned attack, unsigned distance) { return DuelRules::w14Damage(attack, distance); }
 
 double McMini::lookRandom() {
     if (McGame* g = game()) return g->looksRandom();
@@ -113,7 +109,6 @@ void McMini::put(McField* dst) {
     rt::Scheduler& s = main->sched();
     g->time_mc->pause();
     actionCount = CONST::isInstaAttack(sId) ? 3 : sId == "e1" ? 0 : 2;
-    field_mc = dst;
     if (main->sounds) main->sounds->audioSound("s", sId);
     const auto self = std::static_pointer_cast<McMini>(shared_from_this());
     const bool noSlot = sId == "z1" || sId == "z9" || sId == "z11" || sId == "z16";
@@ -123,6 +118,8 @@ void McMini::put(McField* dst) {
         dst->place(McField::Slot::Dung, self);
     else if (!noSlot)
         dst->place(McField::Slot::Piece, self);
+    else
+        standOn(dst);  // over its field while it acts, in no slot
     const bool own = !isEnemy;
     const double fx = dst->x(), fy = dst->y();
     const auto sideX = [this] { return x() <= 384 ? -150.0 : 918.0; };
@@ -190,7 +187,6 @@ void McMini::put(McField* dst) {
 void McMini::putAdd(McField* dst, double delayPut) {
     McGame* g = game();
     if (!g || !dst) return;
-    field_mc = dst;
     dst->place(McField::Slot::Piece, std::static_pointer_cast<McMini>(shared_from_this()));
     toTop(g, this);
     const double fx = dst->x(), fy = dst->y();
@@ -212,7 +208,7 @@ void McMini::give(McField* dst) {
     McGame* g = game();
     if (!g || !dst) return;
     rt::Scheduler& s = main->sched();
-    field_mc = dst;
+    standOn(dst);
     if (main->sounds) main->sounds->audioSound("s", sId);
     g->time_mc->pause();
     const bool own = !isEnemy;
@@ -251,7 +247,7 @@ void McMini::give(McField* dst) {
                 T.actionCount = 2;
                 T.smokeCounter = 4;
                 T.updateParams("", 0, "", 0, true);
-                if (T.field_mc) T.field_mc->setFrame();
+                if (T.field_mc()) T.field_mc()->setFrame();
             } else if (c == "z13") {
                 T.isProvocateur = true;
                 T.updateParams("", 0, "", 0, true);
@@ -271,7 +267,7 @@ void McMini::give(McField* dst) {
                 T.actionCount = 0;
                 T.isHitWoman = false;
                 T.updateParams("", 0, "", 0, true);
-                if (myTurn() && T.field_mc) T.field_mc->setFrame("active");
+                if (myTurn() && T.field_mc()) T.field_mc()->setFrame("active");
             }
         }
         if (own)
@@ -342,7 +338,7 @@ void McMini::giveM(McField* target, const std::string& item) {
                 T->actionCount = 2;
                 T->smokeCounter = 4;
                 T->updateParams("", 0, "", 0, true);
-                if (T->field_mc) T->field_mc->setFrame();
+                if (T->field_mc()) T->field_mc()->setFrame();
             } else {
                 T->giveWeapon(item);
             }
@@ -398,7 +394,7 @@ void McMini::lungeAt(McMini& target, double stopShort, double delay, double inTi
     if (inTime > 0) return;  // an attack goes on by itself
     if (main->sounds) main->sounds->audioSound("a", sId);
     s.schedule(this, kAct, 0.5, [this] {
-        const double fx = field_mc ? field_mc->x() : x(), fy = field_mc ? field_mc->y() : y();
+        const double fx = field_mc() ? field_mc()->x() : x(), fy = field_mc() ? field_mc()->y() : y();
         rt::tweenOf(main->sched(), *this, 0.3).x(fx).y(fy).ease(rt::Ease::SineIn);
     });
     s.schedule(this, kAct, 0.8, [this] { rt::tweenOf(main->sched(), *this, 0.2).scale(1); });
@@ -419,10 +415,9 @@ void McMini::move(McField* dst, double d) {
     if (!g || !dst) return;
     rt::Scheduler& s = main->sched();
     const bool pushed = isEnemy == myTurn();
-    const bool twoFields = field_mc && Jux::distance2points(field_mc->x(), dst->x(), field_mc->y(), dst->y()) > 200;
+    const bool twoFields = field_mc() && Jux::distance2points(field_mc()->x(), dst->x(), field_mc()->y(), dst->y()) > 200;
     actionCount = moveState(actionCount, sId, pushed, twoFields);
-    if (field_mc) field_mc->vacateIf(this);
-    field_mc = dst;
+    if (McField* from = field_mc()) from->vacateIf(this);
     dst->place(McField::Slot::Piece, std::static_pointer_cast<McMini>(shared_from_this()));
     const double fx = dst->x(), fy = dst->y();
     s.schedule(this, kAct, d, [this] { rt::tweenOf(main->sched(), *this, 0.2).scale(1.1); });
@@ -437,7 +432,7 @@ void McMini::move(McField* dst, double d) {
     const bool holdsTimer = !isEnemy && !pushed;
     s.schedule(this, kAct, 0.7 + d, [this, dst, g, holdsTimer] {
         isDraging = false;
-        if (auto trap = dst->trap_mc; trap && !isDeath && field_mc == dst) {
+        if (auto trap = dst->trap_mc; trap && !isDeath && field_mc() == dst) {
             main->playSound("trap");
             if (!isEnemy) vibrate(main, 250);
             dst->vacate(McField::Slot::Trap);
@@ -461,7 +456,7 @@ void McMini::move(McField* dst, double d) {
 
 void McMini::fight(McField* target, bool isInstaKill) {
     McGame* g = game();
-    if (!g || !target || !target->mini_mc || !field_mc) return;
+    if (!g || !target || !target->mini_mc || !field_mc()) return;
     if (sId == "e9") {
         startBoom();
         return;
@@ -520,12 +515,12 @@ void McMini::fight(McField* target, bool isInstaKill) {
     s.schedule(this, kAct, 0.5 + L, [this, t] {
         auto T = t.lock();
         if (!T) return;
-        const double fx = T->field_mc ? T->field_mc->x() : T->x(), fy = T->field_mc ? T->field_mc->y() : T->y();
+        const double fx = T->field_mc() ? T->field_mc()->x() : T->x(), fy = T->field_mc() ? T->field_mc()->y() : T->y();
         rt::tweenOf(main->sched(), *T, 0.1).x(fx).y(fy).ease(rt::Ease::SineIn);
     });
     // back home
     s.schedule(this, kAct, 0.4 + L, [this] {
-        const double fx = field_mc ? field_mc->x() : x(), fy = field_mc ? field_mc->y() : y();
+        const double fx = field_mc() ? field_mc()->x() : x(), fy = field_mc() ? field_mc()->y() : y();
         rt::tweenOf(main->sched(), *this, 0.2).x(fx).y(fy).ease(rt::Ease::SineOut);
     });
     s.schedule(this, kAct, 0.6 + L, [this, g] {
@@ -553,7 +548,7 @@ void McMini::fight(McField* target, bool isInstaKill) {
 
 void McMini::fightThrow(McField* target) {
     McGame* g = game();
-    if (!g || !target || !target->mini_mc || !field_mc || !g->ammo_mc) return;
+    if (!g || !target || !target->mini_mc || !field_mc() || !g->ammo_mc) return;
     rt::Scheduler& s = main->sched();
     const std::string W = sIdWeapon;
     McMini& T = *target->mini_mc;
@@ -564,7 +559,7 @@ void McMini::fightThrow(McField* target) {
     toTop(g, this);
     toTop(g, &ammo);
     rt::tweenOf(s, *this, 0.2).scale(1.1);
-    const unsigned dist = std::max(1u, BoardGeometry::fieldsDistance(field_mc->index, target->index));
+    const unsigned dist = std::max(1u, BoardGeometry::fieldsDistance(field_mc()->index, target->index));
     double F = dist * (W == "w9" ? 0.15 : 0.3);
     if (W == "w14" && dist == 1) F = 0.5;
     const double S = W == "w9" ? 0.9 : 0.2;
@@ -710,7 +705,7 @@ void McMini::startBoom() {
         f->setVisible(true);
         f->bringToFront();
     }
-    if (field_mc) field_mc->setFrame();
+    if (field_mc()) field_mc()->setFrame();
     if (g) {
         g->time_mc->pause();
         g->showDisable(3.5);
@@ -732,8 +727,8 @@ void McMini::startBoom() {
         rt::tweenOf(s2, *mcBoom, 1.0).scale(1).ease(rt::Ease::BackOut);
     });
     // the blast runs on the battle screen: it outlives the piece
-    if (g && field_mc) {
-        const std::vector<unsigned> around = BoardGeometry::adjacentFields(field_mc->index, 1);
+    if (g && field_mc()) {
+        const std::vector<unsigned> around = BoardGeometry::adjacentFields(field_mc()->index, 1);
         s.schedule(this, kAct, 1.7, [g, around] { blastStep(g, around, 0); });
     }
     s.schedule(this, kAct, 2.0, [this, g] {
@@ -746,7 +741,7 @@ void McMini::startBoom() {
                 g->duel().stats().dead += 1;
             }
         }
-        if (field_mc) field_mc->vacateIf(this);
+        if (field_mc()) field_mc()->vacateIf(this);
         setHealth(0);
         unloadMini();
     });

@@ -81,18 +81,18 @@ void McMini::dragStop() {
         give(target);
         g->updateAllMinis();
     } else if (kind == "move") {
-        if (!field_mc || target->mini_mc) {
+        if (!field_mc() || target->mini_mc) {
             returnFromDrop();
             return;
         }
-        gc.saveAction(TurnActions::move(field_mc->index, target->index));
+        gc.saveAction(TurnActions::move(field_mc()->index, target->index));
         move(target);
-    } else if (!liveTarget || !field_mc) {
+    } else if (!liveTarget || !field_mc()) {
         returnFromDrop();
     } else if (kind == "fight") {
         attackDecision(target);
     } else if (kind == "cure") {
-        gc.saveAction(TurnActions::cure(field_mc->index, target->index));
+        gc.saveAction(TurnActions::cure(field_mc()->index, target->index));
         cure(target);
     } else if (kind == "cureD") {
         // c6's boost, from the target's effective values
@@ -106,7 +106,7 @@ void McMini::dragStop() {
             addAttack = main->jux->randRange(0, 1);
             addHealth = 1 - addAttack;
         }
-        gc.saveAction(TurnActions::cureD(field_mc->index, target->index, addAttack, addHealth));
+        gc.saveAction(TurnActions::cureD(field_mc()->index, target->index, addAttack, addHealth));
         cureD(target);
     } else if (kind == "giveM") {
         // b9's gift: the muzzle for an animal, a joint for the opponent's man, a weapon for an own one
@@ -121,7 +121,7 @@ void McMini::dragStop() {
             main->jux->shuffle(weapons);
             item = weapons.front();
         }
-        gc.saveAction(TurnActions::giveM(field_mc->index, target->index, item));
+        gc.saveAction(TurnActions::giveM(field_mc()->index, target->index, item));
         giveM(target, item);
     } else {
         returnFromDrop();
@@ -140,7 +140,7 @@ void McMini::charge() {
 
 void McMini::attackDecision(McField* target) {
     GameConnect& gc = *main->gameConnect;
-    const unsigned own = field_mc->index, dst = target->index;
+    const unsigned own = field_mc()->index, dst = target->index;
     McMini& t = *target->mini_mc;
     bool miss = false;
     // an a2 misses one time in two, never with the clover
@@ -148,7 +148,7 @@ void McMini::attackDecision(McField* target) {
     // a thrown weapon rolls; the piece's misses in a row improve its odds
     const bool thrown = CONST::isThrowWeapon(sIdWeapon);
     if (!miss && thrown) {
-        const bool hit = main->constants->throwResult(sIdWeapon, field_mc->index, target->index, sId,
+        const bool hit = main->constants->throwResult(sIdWeapon, field_mc()->index, target->index, sId,
                                                       throwFailResultCounter);
         if (hit)
             throwFailResultCounter = 0;
@@ -186,10 +186,10 @@ void McMini::returnFromDrop() {
         isDraging = false;
         if (cardToUnload_mc) {
             unloadMini();
-        } else if (field_mc) {
+        } else if (field_mc()) {
             // the battle is over: the piece is put back at once, for the result's picture
             s.killTweensOf(this);
-            setPosition(field_mc->x(), field_mc->y());
+            setPosition(field_mc()->x(), field_mc()->y());
             setScale(1);
         }
         return;
@@ -197,7 +197,7 @@ void McMini::returnFromDrop() {
         McCard& c = *cardToUnload_mc;
         rt::tweenOf(s, *this, 0.3).x(c.startX).y(c.startY).onComplete([this] { unloadMini(); });
     } else {
-        const double fx = field_mc ? field_mc->x() : x(), fy = field_mc ? field_mc->y() : y();
+        const double fx = field_mc() ? field_mc()->x() : x(), fy = field_mc() ? field_mc()->y() : y();
         rt::tweenOf(s, *this, 0.3).x(fx).y(fy).scale(1).onComplete([this] { isDraging = false; });
     }
     g->updateAllMinis();

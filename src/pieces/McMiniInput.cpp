@@ -5,13 +5,13 @@
 
 #include "battle/McBtnFinish.hpp"
 #include "battle/McGame.hpp"
-#include "battle/McPoints.hpp"
 #include "core/CONST.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
 #include "core/McToast.hpp"
 #include "core/SO.hpp"
 #include "core/Sounds.hpp"
+#include "duel/DuelRules.hpp"
 #include "home/McDeckEdit.hpp"
 #include "mobile/GoogleAnalytics.hpp"
 #include "online/GameConnect.hpp"
@@ -24,6 +24,7 @@
 #include "runtime/Stage.hpp"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr const char* kShowDesc = "showCardDesc";
@@ -302,57 +303,31 @@ void McMini::setFields() {
                 toast("Tą postać możesz użyć w następnej rundzie.", "This character can be used in the next round.");
             return;
         }
-        if (!token && field_mc && g->arrow_mc && !g->arrow_mc->visible()) g->arrow_mc->show(x(), y());
+        if (!token && field_mc() && g->arrow_mc && !g->arrow_mc->visible()) g->arrow_mc->show(x(), y());
     }
     if (actionCount == 2 && !token) return;
-    std::string mode;
-    if (token) {
+    if (token)
         setPosition(p.x, p.y);
-        mode = tokenMode(sId, cardToUnload_mc->points, g->points_mc ? g->points_mc->points : 0);
-    } else {
-        if (g->arrow_mc && g->arrow_mc->visible()) g->arrow_mc->setDirection();
-        mode = pieceMode(sId, sex, attack(), actionCount);
-    }
-    const bool thrown = modeTellsThrow(mode) && CONST::isThrowWeapon(sIdWeapon);
-    g->showFields(mode, *this, thrown);
+    else if (g->arrow_mc && g->arrow_mc->visible())
+        g->arrow_mc->setDirection();
+    // a token plays its card against the points left; a board piece acts by its state
+    const std::optional<unsigned> cost = token ? std::optional<unsigned>(cardToUnload_mc->points) : std::nullopt;
+    const DuelRules::Drag drag = DuelRules::dragOf(g->duel(), *piece_, cost);
+    g->showFields(drag.mode, *this, drag.isThrow);
 }
 
 // ------------------------------------------------------------------ targeting modes
 
 std::string McMini::tokenMode(const std::string& id, unsigned cost, unsigned pointsLeft) {
-    if (cost > pointsLeft) return "trash";
-    if (id == "z14") return "putDriver";
-    if (id == "z7") return "put";
-    if (id == "z2") return "giveBribery";
-    if (id == "z1" || id == "z9" || id == "z11") return "putAll";
-    if (id == "z16") return "putAllRed";
-    if (id == "z8") return "put";
-    if (id == "z13") return "giveMyMenNoP";
-    if (id == "w13") return "giveMuzzle";
-    if (!id.empty() && id[0] == 'w') return "give";
-    if (id == "z17") return "giveSausage";
-    if (id == "z19") return "giveMyManGray";
-    if (!id.empty() && id[0] == 'z') return "give7";
-    if (id == "a7") return "putAllEmptyAndTrap";
-    return "put";
+    return DuelRules::tokenMode(id, cost, pointsLeft);
 }
 
 std::string McMini::pieceMode(const std::string& id, const std::string& sex, unsigned effectiveAttack,
                               unsigned state) {
-    const bool first = state == 0, moved = state == 1;
-    if (id == "b9") return first ? "moveGive" : moved ? "mGive" : "";
-    if (id == "c6") return first ? "moveFightCure" : moved ? "mFightCure" : "";
-    if ((id == "b4" && sex == "o") || id == "c8") return first ? "moveCure" : moved ? "mCure" : "cure";
-    if (effectiveAttack == 0) return first ? "move" : "m";
-    if (first) return "moveFight";
-    if (moved || state == 4) return "mFight";
-    return "fight";
+    return DuelRules::pieceMode(id, sex, effectiveAttack, state);
 }
 
-bool McMini::modeTellsThrow(const std::string& mode) {
-    return mode == "moveFightCure" || mode == "mFightCure" || mode == "moveFight" || mode == "mFight" ||
-           mode == "fight";
-}
+bool McMini::modeTellsThrow(const std::string& mode) { return DuelRules::modeTellsThrow(mode); }
 
 // ------------------------------------------------------------------ deck editor and tutorial copies
 

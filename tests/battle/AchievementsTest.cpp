@@ -25,7 +25,7 @@ void place(BoardClient& c, const std::vector<Piece>& board) {
 void playZ1(BoardClient& c) {
     McField& f = c.field(9);
     auto token = std::make_shared<McMini>(c.main(), "z1", McMini::kModeOwn);
-    token->field_mc = &f;
+    token->standOn(&f);
     token->setPosition(f.x(), f.y());
     c.game().addChild(token);
     c.game().special("z1", token.get());

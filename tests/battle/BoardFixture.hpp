@@ -49,8 +49,7 @@ public:
         auto p = std::make_shared<McMini>(main(), id, enemy ? McMini::kModeEnemy : McMini::kModeOwn);
         McField& f = field(i);
         p->setPosition(f.x(), f.y());
-        p->field_mc = &f;
-        (id == "z7" ? f.trap_mc : f.shit_mc) = p;
+        f.place(id == "z7" ? McField::Slot::Trap : McField::Slot::Dung, p);
         game().addChild(p);
         return p;
     }

@@ -192,7 +192,7 @@ const std::vector<EffectCase>& effectCases() {
              const bool replaying = !c.main().gameConnect->myTurn;
              McField& f = c.field(replaying ? 6 : 9);
              auto token = std::make_shared<McMini>(c.main(), "z1", replaying ? McMini::kModeEnemy : McMini::kModeOwn);
-             token->field_mc = &f;
+             token->standOn(&f);
              token->setPosition(f.x(), f.y());
              c.game().addChild(token);
              c.game().special("z1", token.get());

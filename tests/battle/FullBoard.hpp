@@ -26,7 +26,6 @@ struct FullBoard {
             auto m = std::make_shared<McMini>(b.main(), ids[i], enemy ? McMini::kModeEnemy : McMini::kModeOwn);
             McField& f = *g.fields_array[i];
             m->setPosition(f.x(), f.y());
-            m->field_mc = &f;
             f.place(McField::Slot::Piece, m);
             g.addChild(m);
         }

@@ -46,11 +46,11 @@ TEST(ReplayPace, TheNextActionWaitsUntilTheAttackIsOver) {
         }
         ASSERT_EQ(gc.actionsEnemy_array.size(), 1u) << "the attack was replayed";
         t = 0;  // from the attack on
-        while (mover->field_mc != &b.field(1) && t < 6) {
+        while (mover->field_mc() != &b.field(1) && t < 6) {
             b.advance(0.01);
             t += 0.01;
         }
-        ASSERT_EQ(mover->field_mc, &b.field(1)) << "the move was replayed; refused " << b.game().enemyActionsRefused
+        ASSERT_EQ(mover->field_mc(), &b.field(1)) << "the move was replayed; refused " << b.game().enemyActionsRefused
                                                  << ", left " << gc.actionsEnemy_array.size();
         EXPECT_EQ(b.game().enemyActionsRefused, 0u);
         EXPECT_GE(t, c.over) << "the move came while the attack ran";
@@ -109,11 +109,11 @@ TEST(ReplayPace, TheNextActionWaitsWhileAnythingOnTheBoardResolves) {
         k.start(b);
         double lastResolving = -1, t = 0;
         const double limit = ReplayWait::kMaxWait + 5;
-        for (; mover->field_mc == &b.field(0) && t < limit; t += 0.01) {
+        for (; mover->field_mc() == &b.field(0) && t < limit; t += 0.01) {
             if (b.game().isResolving()) lastResolving = t;
             b.advance(0.01);
         }
-        ASSERT_EQ(mover->field_mc, &b.field(1)) << "the move was replayed";
+        ASSERT_EQ(mover->field_mc(), &b.field(1)) << "the move was replayed";
         EXPECT_EQ(lastResolving >= 0, k.holds);
         if (k.name == std::string("a picture that never ends")) {
             EXPECT_NEAR(t, 0.1 + ReplayWait::kMaxWait, ReplayWait::kRecheck + 0.02);

@@ -51,7 +51,7 @@ TEST_F(Receiver, MovesTheMirroredFields) {
     auto r = replay(TA::move(9, 5));
     ASSERT_TRUE(r);
     EXPECT_DOUBLE_EQ(r.pause, 1.2);
-    EXPECT_EQ(p->field_mc, g().fields_array[10].get());
+    EXPECT_EQ(p->field_mc(), g().fields_array[10].get());
     EXPECT_EQ(g().fields_array[10]->mini_mc, p);
     EXPECT_FALSE(g().fields_array[6]->mini_mc);
 }

@@ -72,7 +72,7 @@ TEST(LockstepHarness, SeesWhatDiffers) {
     ASSERT_EQ(d.mirrorDiff(), "");
 
     // a slot view written past its model
-    McField& f = *p->field_mc;
+    McField& f = *p->field_mc();
     auto shown = f.mini_mc;
     f.mini_mc.reset();
     EXPECT_NE(d.mirrorDiff().find("the view's slots are not the model's"), std::string::npos);

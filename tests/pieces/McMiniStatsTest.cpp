@@ -95,7 +95,7 @@ TEST(McMiniStats, DamageFloorsAndTheHitMarker) {
             EXPECT_EQ(p->hit_txt->text(), "-" + std::to_string(k.h));
         }
         EXPECT_FALSE(p->isDeath);
-        p->field_mc->vacate(McField::Slot::Piece);
+        p->field_mc()->vacate(McField::Slot::Piece);
         p->unloadMini();
     }
 }

@@ -118,7 +118,6 @@ inline std::shared_ptr<McMini> putPiece(Main& m, const std::string& id, unsigned
     auto p = std::make_shared<McMini>(m, id, enemy ? McMini::kModeEnemy : McMini::kModeOwn, aCount);
     McField& f = *game.fields_array.at(i);
     p->setPosition(f.x(), f.y());
-    p->field_mc = &f;
     f.place(McField::Slot::Piece, p);
     game.addChild(p);
     return p;

@@ -1,6 +1,7 @@
 #pragma once
 // One whole battle played by the bot on a duel table, with the mirrored boards checked at every
-// quiet point while both battles run, to the game end and both results.
+// quiet point while both battles run and the bot's swept targets against the model's at every drag,
+// to the game end and both results.
 #include "support/DuelBot.hpp"
 #include "support/DuelTable.hpp"
 
@@ -40,6 +41,10 @@ inline MatchResult playMatch(DuelTable& d, DuelBot& bot, double maxSeconds,
         if (!m.diff.empty()) break;
         if (stop && stop()) break;
         if (!bot.step()) d.pass(0.5);  // nobody on turn yet: a turn boundary is on its way
+        if (!bot.targetsDiffer.empty()) {
+            m.diff = bot.targetsDiffer;
+            break;
+        }
         d.acted();
     }
     m.over = over();

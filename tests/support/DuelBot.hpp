@@ -4,7 +4,8 @@
 // fields the target rules lit (or off the board, or on the trash can). It chooses with a random
 // source of its own, never the game's. In a match that seeks the rarer forms (the duel table's
 // `seeking`) it also sends megaphone messages and gives up, through the same pointer; and it takes
-// every notice that ends a battle, as a player does.
+// every notice that ends a battle, as a player does. At every drag it checks that the fields the
+// sweep found are those the duel model names for that drag.
 #include "support/DuelTable.hpp"
 
 #include "battle/McBtnFinish.hpp"
@@ -14,6 +15,7 @@
 #include "battle/McVoiceCloud.hpp"
 #include "battle/McVoices.hpp"
 #include "core/McInfo.hpp"
+#include "duel/DuelRules.hpp"
 #include "home/McSettings.hpp"
 #include "pieces/McAlpha.hpp"
 #include "pieces/McCard.hpp"
@@ -23,7 +25,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,8 @@ public:
     struct Stats {
         unsigned actions = 0, turnsEnded = 0, cancelled = 0, trashed = 0, messages = 0, gaveUp = 0;
     } stats;
+    // The first drag whose swept fields were not the model's targets ("" while all agreed).
+    std::string targetsDiffer;
 
     // At a quiet point of the side on turn: one action, or the end of its turn. Answers false when
     // no side is on turn.
@@ -107,6 +113,26 @@ private:
         return legal;
     }
 
+    // The model's drop fields for the drag in progress against the swept ones.
+    void checkTargets(const McGame& g, const McMini& dragged, const std::vector<unsigned>& swept) {
+        if (!targetsDiffer.empty()) return;
+        const std::optional<unsigned> cost =
+            dragged.cardToUnload_mc ? std::optional<unsigned>(dragged.cardToUnload_mc->points) : std::nullopt;
+        const DuelRules::Drag drag = DuelRules::dragOf(g.duel(), *dragged.piece(), cost);
+        const std::vector<unsigned> model =
+            DuelRules::targetsFor(g.duel(), *dragged.piece(), drag.mode, drag.isThrow, cost.has_value()).dropFields();
+        if (model == swept) return;
+        auto list = [](const std::vector<unsigned>& v) {
+            std::string s;
+            for (unsigned i : v) s += (s.empty() ? "" : ",") + std::to_string(i);
+            return "[" + s + "]";
+        };
+        std::ostringstream out;
+        out << "targets of " << dragged.sId << " in mode " << drag.mode << (drag.isThrow ? " (throw)" : "")
+            << ": swept " << list(swept) << ", the model's " << list(model) << "\n";
+        targetsDiffer = out.str();
+    }
+
     bool playOne(TestClient& c) {
         McGame& g = game(c);
         rt::Stage& st = c.stage;
@@ -122,6 +148,7 @@ private:
             st.pointerMove(s.at.x + McMini::kDragSlop + 5, s.at.y - McMini::kDragSlop - 5);
             if (!g.miniDragging_mc) continue;  // the piece refused the drag (it acted this turn)
             const std::vector<unsigned> legal = sweep(c, *dragged);
+            checkTargets(g, *dragged, legal);
             if (legal.empty()) {
                 if (s.isCard && rng_() % 3 == 0) {
                     // a card it cannot play goes to the trash now and then
