@@ -85,11 +85,9 @@ double cpuSeconds(pid_t pid) {
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Pins a running process and its children (all their threads), as `taskset -a` does for one.
-void pinProcessTree(pid_t root, const std::vector<int>& cpus) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int c : cpus) CPU_SET(c, &set);
+// A running process and its children.
+std::vector<pid_t> processTree(pid_t root) {
+    std::vector<pid_t> out;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
         const pid_t pid = std::atoi(e.path().filename().c_str());
@@ -102,10 +100,27 @@ void pinProcessTree(pid_t root, const std::vector<int>& cpus) {
         std::string state;
         pid_t parent = 0;
         rest >> state >> parent;
-        if (pid != root && parent != root) continue;
-        for (const auto& task : std::filesystem::directory_iterator(e.path() / "task", ec))
-            ::sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof set, &set);
+        if (pid == root || parent == root) out.push_back(pid);
     }
+    return out;
+}
+
+// Pins a running process and its children (all their threads), as `taskset -a` does for one.
+void pinProcessTree(pid_t root, const std::vector<int>& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cpus) CPU_SET(c, &set);
+    std::error_code ec;
+    for (const pid_t pid : processTree(root))
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+            ::sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof set, &set);
+}
+
+// CPU time of a process and its children (those running now), in seconds.
+double treeCpuSeconds(pid_t root) {
+    double sum = 0;
+    for (const pid_t pid : processTree(root)) sum += cpuSeconds(pid);
+    return sum;
 }
 
 std::vector<int> allowedCpus() {
@@ -128,6 +143,7 @@ struct Outcome {
     bool ok = false;  // a 200 reply
     std::string body;
     std::string error;  // why not: the HTTP status or the connection's error
+    Clock::time_point sentAt{};  // when it was written on a connection
 };
 using Done = std::function<void(const Outcome&)>;
 
@@ -157,6 +173,7 @@ private:
         std::string target, body;
         Done done;
         bool retried;
+        Clock::time_point sentAt{};
     };
     class Conn {
     public:
@@ -200,6 +217,7 @@ private:
         }
         void run(Job job) override {
             job_ = std::move(job);
+            job_.sentAt = Clock::now();
             req_ = {http::verb::post, job_.target, 11};
             req_.set(http::field::host, "127.0.0.1");
             req_.set(http::field::content_type, "application/x-www-form-urlencoded");
@@ -215,7 +233,8 @@ private:
                     self->lowest().expires_never();
                     ++self->served_;
                     const unsigned status = self->res_.result_int();
-                    Outcome o{status == 200, std::move(self->res_.body()), status == 200 ? "" : "HTTP " + std::to_string(status)};
+                    Outcome o{status == 200, std::move(self->res_.body()), status == 200 ? "" : "HTTP " + std::to_string(status),
+                              self->job_.sentAt};
                     Done done = std::move(self->job_.done);
                     self->owner_.finished(self, self->res_.keep_alive() && !self->owner_.closeEach_);
                     done(o);
@@ -405,6 +424,7 @@ bool setUpDuels(LoadClient& client, const CryptoCode& cipher, std::vector<Player
 
 struct Stats {
     std::vector<float> latencyMs;  // of answered requests, from their due time
+    std::vector<float> poolWaitMs;  // of the same, from their due time to their write on a connection
     size_t failed = 0, late = 0;
     std::map<std::string, size_t> failures;  // by reason
     std::atomic<size_t> sent{0}, completed{0};
@@ -497,6 +517,7 @@ private:
                 ++stats.failures[o.error];
             } else {
                 stats.latencyMs.push_back(static_cast<float>(ms));
+                stats.poolWaitMs.push_back(std::chrono::duration<float, std::milli>(o.sentAt - due).count());
                 if (ms > kLateMs) ++stats.late;
                 if (poll && readReplies_) seen(p, nr, o.body);
             }
@@ -628,6 +649,7 @@ struct Result {
     bool started = false;
     size_t duels = 0;
     double offered = 0, answered = 0, p50 = 0, p99 = 0, max = 0, cpuShare = 0, connectionsPerSecond = 0;
+    double poolWaitP99 = 0, pgCpuShare = -1, loadCpuShare = 0;
     size_t late = 0, missing = 0, failed = 0, reconnects = 0, connections = 0, connectionsMeasured = 0, connectFailed = 0;
     std::map<std::string, size_t> failures;
     double walMaxMiB = -1, walEndMiB = -1, setupS = 0;
@@ -724,11 +746,14 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
         return sum;
     };
     const double cpu0 = serversCpu();
+    const double pgCpu0 = pg ? treeCpuSeconds(pg->pid()) : 0, loadCpu0 = cpuSeconds(::getpid());
     while (Clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         r.walMaxMiB = std::max(r.walMaxMiB, walMiB());
     }
     const double cpu = serversCpu() - cpu0;
+    if (pg && game) r.pgCpuShare = 100.0 * (treeCpuSeconds(pg->pid()) - pgCpu0) / opt.seconds;
+    r.loadCpuShare = 100.0 * (cpuSeconds(::getpid()) - loadCpu0) / opt.seconds;
     // the replies still under way get up to their time-out
     auto pending = [&] {
         size_t n = 0;
@@ -758,10 +783,11 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
         }
     }
 
-    std::vector<double> all;
+    std::vector<double> all, poolWait;
     size_t sent = 0;
     for (auto& t : threads) {
         all.insert(all.end(), t->stats.latencyMs.begin(), t->stats.latencyMs.end());
+        poolWait.insert(poolWait.end(), t->stats.poolWaitMs.begin(), t->stats.poolWaitMs.end());
         sent += t->stats.sent;
         r.failed += t->stats.failed;
         for (const auto& [why, n] : t->stats.failures) r.failures[why] += n;
@@ -772,6 +798,7 @@ Result runLoad(const std::string& name, const std::string& binary, bool game, co
     r.answered = static_cast<double>(all.size()) / opt.seconds;
     r.p50 = percentile(all, 0.50);
     r.p99 = percentile(all, 0.99);
+    r.poolWaitP99 = percentile(std::move(poolWait), 0.99);
     r.max = all.empty() ? 0 : all.back();
     r.cpuShare = 100.0 * cpu / opt.seconds;
     return r;
@@ -783,6 +810,8 @@ void print(const std::string& name, const Result& r, bool showWal) {
                 "of one core",
                 name.c_str(), r.duels, r.setupS, r.offered, r.answered, r.p50, r.p99, r.max, r.late, r.missing,
                 r.failed, r.cpuShare);
+    if (r.pgCpuShare >= 0) std::printf("; PostgreSQL CPU %.0f%%", r.pgCpuShare);
+    std::printf("; load CPU %.0f%%; p99 waiting in the load for a connection %.2f ms", r.loadCpuShare, r.poolWaitP99);
     if (showWal && r.walMaxMiB >= 0) std::printf("; -wal max %.1f MiB, end %.1f MiB", r.walMaxMiB, r.walEndMiB);
     std::printf("; %zu connections opened (%zu in the measured run)", r.connections, r.connectionsMeasured);
     if (r.reconnects) std::printf("; trickling connections cut %zu times", r.reconnects);
