@@ -11,8 +11,10 @@ void GroupCommit::run(Access access, const Body& body) {
     queue_.push_back(&job);
     if (!leading_) leading_ = job.leads = true;
     while (!job.done && !job.leads) job.wake.wait(lock);
-    if (!job.done) {
-        // lead one batch: everything queued until now, this job first
+    // Lead: a batch of everything queued until now, this job first; then, while more are queued,
+    // a few batches more before waking another thread to lead them (which would leave the writer
+    // idle until that thread runs).
+    for (int led = 0; job.leads && (!job.done || (led < kMaxBatchesLed && !queue_.empty())); ++led) {
         std::vector<Job*> batch;
         while (!queue_.empty() && batch.size() < kMaxBatch) {
             batch.push_back(queue_.front());
@@ -31,6 +33,8 @@ void GroupCommit::run(Access access, const Body& body) {
             j->done = true;
             if (j != &job) j->wake.notify_one();
         }
+    }
+    if (job.leads) {
         // the next batch is led by the thread of the job queued first
         if (queue_.empty()) {
             leading_ = false;

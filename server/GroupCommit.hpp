@@ -51,6 +51,7 @@ private:
     void runBody(Job& job);
 
     static constexpr size_t kMaxBatch = 64;
+    static constexpr int kMaxBatchesLed = 8;  // by one thread in a row
 
     SqliteConnection& writer_;
     std::mutex& writing_;

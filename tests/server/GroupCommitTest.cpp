@@ -100,7 +100,9 @@ TEST_F(GroupCommitTest, AFailingBodyTakesBackOnlyItsOwnWrites) {
             const std::string sId = "R" + std::to_string(run) + "P" + std::to_string(k);
             EXPECT_EQ(stored(sId), !fails[k]) << sId;
             EXPECT_EQ(errors[k] != nullptr, fails[k]) << sId << ": its own error, and no other";
-            if (errors[k]) EXPECT_THROW(std::rethrow_exception(errors[k]), Refused);
+            if (errors[k]) {
+                EXPECT_THROW(std::rethrow_exception(errors[k]), Refused);
+            }
             PlayerRecord p = player(sId);
             seen.overlay(p);
             EXPECT_EQ(p.seenMs, fails[k] ? 0 : 1000 + static_cast<int64_t>(k)) << sId << ": liveness of a failed body is dropped";
