@@ -38,6 +38,7 @@ public:
 
 private:
     struct Job {
+        Job(Access a, const Body* b) : access(a), body(b) {}
         Access access;
         const Body* body;
         std::exception_ptr error = nullptr;

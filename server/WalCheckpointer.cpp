@@ -11,9 +11,10 @@ namespace kvserver {
 namespace {
 
 // Starting the log again waits this long at most for other processes' writers and for readers of
-// older states (this process's writers wait meanwhile); when they take longer, the next tick tries
-// again.
-constexpr int kTruncateWaitMs = 100;
+// older states (this process's writers wait meanwhile, so it is short: a reader is done within a
+// millisecond unless its thread was put off the processor); when they take longer, the next tick
+// tries again.
+constexpr int kTruncateWaitMs = 20;
 // A frame of the log: a page and its header.
 constexpr int64_t kFrameBytes = 4096 + 24;
 // An incomplete fold this many ticks in a row is worth a line in the log.
