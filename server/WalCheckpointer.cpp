@@ -11,10 +11,11 @@ namespace kvserver {
 namespace {
 
 // Starting the log again waits this long at most for other processes' writers and for readers of
-// older states (this process's writers wait meanwhile, so it is short: a reader is done within a
-// millisecond unless its thread was put off the processor); when they take longer, the next tick
-// tries again.
-constexpr int kTruncateWaitMs = 20;
+// older states (this process's writers wait meanwhile); when they take longer, the next tick tries
+// again. A reader is done within a millisecond unless its thread was put off the processor; on
+// processors shared with other busy programs that takes tens of milliseconds, and a shorter wait
+// then let the log grow past its bound.
+constexpr int kTruncateWaitMs = 100;
 // A frame of the log: a page and its header.
 constexpr int64_t kFrameBytes = 4096 + 24;
 // An incomplete fold this many ticks in a row is worth a line in the log.
