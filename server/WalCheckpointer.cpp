@@ -49,9 +49,10 @@ void WalCheckpointer::tick() {
     int64_t size = fileSize(walPath_);
     const bool complete = rc == SQLITE_OK && log >= 0 && folded == log;
     // Idle (nothing written since the last tick) with everything folded: the log is truncated.
-    // Written up to half the bound (which leaves room for what is written until the next tick
-    // under load): it starts again from its beginning, its file kept, since cutting a file of
-    // tens of MiB takes the file system tens of milliseconds, which writers would wait for.
+    // Written up to a quarter of the bound (which leaves room for what is written while folds and
+    // fsyncs are slow on a busy machine): it starts again from its beginning, its file kept, since
+    // cutting a file of tens of MiB takes the file system tens of milliseconds, which writers
+    // would wait for.
     // (another connection's commit changes the data version; a log that starts again by itself
     // may hold as many frames as at the last tick)
     const int64_t version = db_->queryInt("PRAGMA data_version");
@@ -60,7 +61,7 @@ void WalCheckpointer::tick() {
     // (a fold that found SQLite's own checkpoint after a commit under way, past the bound, counts
     // none: the file tells then)
     const int64_t logBytes = log >= 0 ? static_cast<int64_t>(log) * kFrameBytes : rc == SQLITE_BUSY ? size : 0;
-    const bool full = logBytes > bound_ / 2;
+    const bool full = logBytes > bound_ / 4;
     bool truncated = false, restarted = false;
     if (idle || full) {
         int sLog = -1, sFolded = -1;

@@ -3,10 +3,10 @@
 // (a connection that never did cannot checkpoint), it folds the log back into the file at every
 // tick and checks how much of it was folded. When writing has paused with everything folded, the
 // log is truncated. Under steady writing the log is never all folded at once, so it would not
-// start again by itself: once it holds half its bound, a second fold leaves only the last few
-// frames, and the log is started again from its beginning (its file kept, which is cheaper than
-// cutting it) while this process's writers are held off through their own lock, for which they
-// queue rather than sleep in SQLite's busy wait.
+// start again by itself: once it holds a quarter of its bound, a second fold leaves only the last
+// few frames, and the log is started again from its beginning (its file kept, which is cheaper
+// than cutting it) while this process's writers are held off through their own lock, for which
+// they queue rather than sleep in SQLite's busy wait.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 // SQLite's write-ahead log stays bounded: folded back and truncated after a burst and a short
-// idle, also when the server opens a database that a killed process left with a big log; past
-// half its bound it starts again from its beginning, and a file grown past the bound is cut back
-// to it; an old database is brought up to date.
+// idle, also when the server opens a database that a killed process left with a big log; past a
+// quarter of its bound it starts again from its beginning, and a file grown past the bound is cut
+// back to it; an old database is brought up to date.
 #include "support/TestDir.hpp"
 #include "SqliteConnection.hpp"
 #include "SqliteStore.hpp"
@@ -120,6 +120,7 @@ TEST_F(WalCheckpoint, ALogPastItsBoundStartsAgainAndIsCutBackToIt) {
     // commit included), so it grows past the bound; once the reader is done, the first checkpoint
     // starts it again, the next write cuts its file back to the bound, and once writing pauses it
     // is truncated
+    const uint64_t restarts = s.walCounts().restarts;
     {
         kvserver::SqliteConnection reader(path, false, 1000);
         reader.begin(kvserver::Access::Read);
@@ -129,7 +130,7 @@ TEST_F(WalCheckpoint, ALogPastItsBoundStartsAgainAndIsCutBackToIt) {
     }
     ASSERT_GT(walBytes(), o.walBoundBytes);
     s.checkpointNow();
-    EXPECT_EQ(s.walCounts().restarts, 1u);
+    EXPECT_EQ(s.walCounts().restarts, restarts + 1);
     writeBurst(s, 1, 1000);
     EXPECT_LE(walBytes(), o.walBoundBytes);
     s.checkpointNow();
