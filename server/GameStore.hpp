@@ -157,7 +157,7 @@ public:
         return run(Access::Write, std::forward<F>(f));
     }
 
-    // Writes the buffered liveness now, in one transaction.
+    // Writes the buffered liveness now, in short transactions of a part of it each.
     virtual void flushSeen() = 0;
     // Wall-clock milliseconds of the clock that every process on this database shares.
     virtual int64_t nowMs() const = 0;

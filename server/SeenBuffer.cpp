@@ -24,6 +24,28 @@ void SeenMarks::merge(const SeenMarks& other) {
     for (const auto& [sId, ms] : other.players) notePlayer(sId, ms);
 }
 
+std::vector<SeenMarks> SeenMarks::parts(size_t marksEach) const {
+    // in key order, so that a part's rows lie on few pages of the table and every page is written
+    // about once by all the parts together
+    std::vector<int64_t> ids;
+    ids.reserve(games.size());
+    for (const auto& [id, s] : games) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    std::vector<const std::string*> sIds;
+    sIds.reserve(players.size());
+    for (const auto& [sId, ms] : players) sIds.push_back(&sId);
+    std::sort(sIds.begin(), sIds.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+
+    std::vector<SeenMarks> out;
+    auto part = [&]() -> SeenMarks& {
+        if (out.empty() || out.back().games.size() + out.back().players.size() >= marksEach) out.emplace_back();
+        return out.back();
+    };
+    for (int64_t id : ids) part().games.emplace(id, games.at(id));
+    for (const std::string* sId : sIds) part().players.emplace(*sId, players.at(*sId));
+    return out;
+}
+
 void SeenBuffer::add(const SeenMarks& marks) {
     if (marks.empty()) return;
     std::lock_guard lock(mutex_);

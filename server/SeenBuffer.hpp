@@ -1,13 +1,15 @@
 #pragma once
 // Liveness kept in memory between writes: the latest poll of each side of a game and of each
-// player. Polls then stay reads; the store writes the marks in one transaction at least every
-// second, and until then overlays them on what it reads, so this process never sees them go back.
+// player. Polls then stay reads; the store writes the marks at least every second, in short
+// transactions of a part of them each, and until then overlays them on what it reads, so this
+// process never sees them go back.
 #include "GameStore.hpp"
 
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace kvserver {
 
@@ -22,6 +24,9 @@ struct SeenMarks {
     void noteGame(int64_t id, bool host, int64_t ms);
     void notePlayer(const std::string& sId, int64_t ms);
     void merge(const SeenMarks& other);  // the later of both for every mark
+    // The same marks in parts of at most `marksEach` (games and players together) by ascending
+    // key, for writes that each hold the writer only briefly.
+    std::vector<SeenMarks> parts(size_t marksEach) const;
 };
 
 class SeenBuffer {

@@ -36,7 +36,11 @@ void SqlStore::flushSeen() {
         return;
     }
     try {
-        run(Access::Write, [&](SqlSession& s) { s.saveSeen(marks); });
+        // part by part, so that requests are written between the parts; a part that fails leaves
+        // every mark to the next flush (those written already are written again, which changes
+        // nothing)
+        for (const SeenMarks& part : marks.parts(kSeenMarksPerWrite))
+            run(Access::Write, [&](SqlSession& s) { s.saveSeen(part); });
     } catch (...) {
         seen_.finish(false);
         throw;

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace kvserver {
 
 namespace {
@@ -35,7 +38,8 @@ void SqliteConnection::configureProcess() {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
-SqliteConnection::SqliteConnection(const std::string& path, bool create, int busyTimeoutMs) {
+SqliteConnection::SqliteConnection(const std::string& path, bool create, int busyTimeoutMs)
+    : busyTimeoutMs_(busyTimeoutMs) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -43,13 +47,23 @@ SqliteConnection::SqliteConnection(const std::string& path, bool create, int bus
         db_ = nullptr;
         throw StoreError("cannot open database " + path + ": " + msg);
     }
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    sqlite3_busy_handler(db_, &SqliteConnection::waitForLock, this);
     sqlite3_extended_result_codes(db_, 1);
 }
 
 SqliteConnection::~SqliteConnection() {
     for (auto& [key, st] : cache_) sqlite3_finalize(st);
     sqlite3_close(db_);
+}
+
+int SqliteConnection::waitForLock(void* self, int attempt) {
+    auto& c = *static_cast<SqliteConnection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) c.waitingSince_ = now;
+    if (now - c.waitingSince_ >= std::chrono::milliseconds(c.busyTimeoutMs_)) return 0;  // SQLITE_BUSY
+    // 0.1 ms, doubled up to 1.6 ms
+    std::this_thread::sleep_for(std::chrono::microseconds(100 << std::min(attempt, 4)));
+    return 1;
 }
 
 void SqliteConnection::fail(const char* what) const {
@@ -81,6 +95,27 @@ void SqliteConnection::commit() { exec("COMMIT"); }
 
 void SqliteConnection::rollback() noexcept {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+namespace {
+const SqlStatement kSavepoint{"SAVEPOINT one", nullptr};
+const SqlStatement kRelease{"RELEASE one", nullptr};
+const SqlStatement kRollbackTo{"ROLLBACK TO one", nullptr};
+} // namespace
+
+void SqliteConnection::savepoint() { run(kSavepoint, {}); }
+
+void SqliteConnection::releaseSavepoint() { run(kRelease, {}); }
+
+bool SqliteConnection::rollbackToSavepoint() noexcept {
+    if (sqlite3_get_autocommit(db_)) return false;
+    try {
+        run(kRollbackTo, {});
+        run(kRelease, {});
+    } catch (...) {
+        return false;
+    }
+    return !sqlite3_get_autocommit(db_);
 }
 
 void SqliteConnection::run(const SqlStatement& st, std::initializer_list<SqlParam> params, const RowReader& row) {

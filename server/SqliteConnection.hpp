@@ -3,6 +3,7 @@
 // Used by one thread at a time.
 #include "SqlConnection.hpp"
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -19,7 +20,9 @@ public:
     // the writer among them.
     static void configureProcess();
 
-    // Throws StoreError when the file cannot be opened.
+    // Throws StoreError when the file cannot be opened. A lock another connection holds is waited
+    // for up to `busyTimeoutMs`, looked at again every fraction of a millisecond at first (SQLite's
+    // own wait sleeps up to 100 ms at a time, long after most locks are free again).
     SqliteConnection(const std::string& path, bool create, int busyTimeoutMs);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
@@ -30,6 +33,12 @@ public:
     void rollback() noexcept override;
     void run(const SqlStatement& st, std::initializer_list<SqlParam> params, const RowReader& row = {}) override;
 
+    // A savepoint inside the open transaction, given up or rolled back to (and given up). False
+    // from rollbackToSavepoint: the failure ended the whole transaction.
+    void savepoint();
+    void releaseSavepoint();
+    bool rollbackToSavepoint() noexcept;
+
     // Runs statements given as text, without parameters (settings, schema).
     void exec(const std::string& sql);
     // The first column of the first row of a query without parameters.
@@ -39,8 +48,11 @@ public:
 
 private:
     [[noreturn]] void fail(const char* what) const;
+    static int waitForLock(void* self, int attempt);
 
     sqlite3* db_ = nullptr;
+    int busyTimeoutMs_;
+    std::chrono::steady_clock::time_point waitingSince_;
     std::map<const SqlStatement*, sqlite3_stmt*> cache_;
 };
 

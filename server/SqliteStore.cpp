@@ -33,13 +33,14 @@ SqliteStore::SqliteStore(const std::string& path, StoreOptions options)
       readers_(options_.maxConnections, [this] { return openConnection(false, false); }) {
     writer_ = openConnection(true, true);
     migrate();
+    commits_ = std::make_unique<GroupCommit>(*writer_, writerMutex_, seen_);
     if (inMemory_) {
         if (options_.background)
             flushTicker_ = std::make_unique<Ticker>(std::chrono::milliseconds(options_.seenFlushMs),
                                                     [this] { flushSeenInBackground(); });
         return;
     }
-    checkpointer_ = std::make_unique<WalCheckpointer>(path_, options_.walBoundBytes, options_.log);
+    checkpointer_ = std::make_unique<WalCheckpointer>(path_, options_.walBoundBytes, options_.log, &writerMutex_);
     if (options_.background) {
         // an existing log, however big, is folded back at once
         checkpointer_->tick();
@@ -76,10 +77,11 @@ std::unique_ptr<SqliteConnection> SqliteStore::openConnection(bool writer, bool 
                 }
             }
             // The checkpointer folds the log back; SQLite's own checkpoint after a commit stays as
-            // the fallback at the bound, and a log that starts again is cut back to a quarter of it.
+            // the fallback at the bound, and a log that starts again after it grew past the bound
+            // is cut back to it.
             const int64_t boundPages = std::max<int64_t>(options_.walBoundBytes / kPageBytes, 1);
             c->exec("PRAGMA wal_autocheckpoint=" + std::to_string(boundPages));
-            c->exec("PRAGMA journal_size_limit=" + std::to_string(options_.walBoundBytes / 4));
+            c->exec("PRAGMA journal_size_limit=" + std::to_string(options_.walBoundBytes));
         }
         // WAL with NORMAL: a killed process loses no committed transaction
         c->exec("PRAGMA synchronous=NORMAL");
@@ -102,6 +104,12 @@ void SqliteStore::migrate() {
         writer_->rollback();
         throw;
     }
+}
+
+void SqliteStore::run(Access access, const std::function<void(SqlSession&)>& body) {
+    // reads on the pool; writes (and every transaction of an in-memory database) on the writer
+    if (access == Access::Read && !inMemory_) SqlStore::run(access, body);
+    else commits_->run(access, body);
 }
 
 std::unique_ptr<SqlStore::Lease> SqliteStore::lease(Access access) {

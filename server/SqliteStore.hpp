@@ -1,9 +1,11 @@
 #pragma once
-// The embedded storage: one SQLite file in WAL mode. One connection writes (a writing transaction
-// holds it, BEGIN IMMEDIATE with a busy time-out, so several server processes may share the file);
-// reading transactions take connections of a pool and never wait for the writer. A background
-// thread keeps the write-ahead log bounded (WalCheckpointer), another writes the liveness buffer.
+// The embedded storage: one SQLite file in WAL mode. One connection writes: the writing
+// transactions of the request threads are committed together (GroupCommit, BEGIN IMMEDIATE with
+// a busy time-out, so several server processes may share the file); reading transactions take
+// connections of a pool and never wait for the writer. A background thread keeps the write-ahead
+// log bounded (WalCheckpointer), another writes the liveness buffer.
 #include "ConnectionPool.hpp"
+#include "GroupCommit.hpp"
 #include "SqlStore.hpp"
 #include "SqliteConnection.hpp"
 #include "WalCheckpointer.hpp"
@@ -35,13 +37,15 @@ public:
 private:
     class WriterLease;
     std::unique_ptr<Lease> lease(Access access) override;
+    void run(Access access, const std::function<void(SqlSession&)>& body) override;
     std::unique_ptr<SqliteConnection> openConnection(bool writer, bool create) const;
     void migrate();
 
     std::string path_;
     bool inMemory_;
     std::unique_ptr<SqliteConnection> writer_;
-    std::mutex writerMutex_;
+    std::mutex writerMutex_;  // held while a transaction of the writer is open
+    std::unique_ptr<GroupCommit> commits_;
 
     ConnectionPool<SqliteConnection> readers_;
 

@@ -230,6 +230,38 @@ TEST_P(Store, LivenessIsKeptInMemoryUntilWrittenAndNeverGoesBack) {
     EXPECT_EQ(other->read([id](StoreSession& db) { return db.game(id)->guestSeenMs; }), 0);
 }
 
+// The flush writes its marks in parts (a few rows a transaction): every one of many arrives.
+TEST_P(Store, AFlushOfManyMarksWritesEveryOne) {
+    auto mine = open(), other = open();
+    constexpr int kGames = 300;
+    const auto ids = mine->write([](StoreSession& db) {
+        std::vector<int64_t> out;
+        for (int k = 0; k < kGames; ++k) {
+            GameRecord g;
+            g.hostSid = "MANY" + std::to_string(k);
+            g.guestSid = "GST" + std::to_string(k);
+            out.push_back(db.createGame(g));
+            db.savePlayer(player(g.hostSid));
+        }
+        return out;
+    });
+    mine->read([&](StoreSession& db) {
+        for (int k = 0; k < kGames; ++k) {
+            db.noteGameSeen(ids[static_cast<size_t>(k)], k % 2 == 0, 1000 + k);
+            db.notePlayerSeen("MANY" + std::to_string(k), 5000 + k);
+        }
+    });
+    mine->flushSeen();
+    other->read([&](StoreSession& db) {
+        for (int k = 0; k < kGames; ++k) {
+            const auto g = db.game(ids[static_cast<size_t>(k)]);
+            ASSERT_TRUE(g);
+            EXPECT_EQ(k % 2 == 0 ? g->hostSeenMs : g->guestSeenMs, 1000 + k) << k;
+            EXPECT_EQ(db.player("MANY" + std::to_string(k))->seenMs, 5000 + k) << k;
+        }
+    });
+}
+
 TEST_P(Store, RestoreFailuresAreCountedPerAddressInTheirWindow) {
     auto s = open();
     constexpr int64_t window = 60'000;

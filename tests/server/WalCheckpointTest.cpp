@@ -1,6 +1,7 @@
 // SQLite's write-ahead log stays bounded: folded back and truncated after a burst and a short
-// idle, also when the server opens a database that a killed process left with a big log; near
-// its bound it is truncated at once; an old database is brought up to date.
+// idle, also when the server opens a database that a killed process left with a big log; past a
+// quarter of its bound it starts again from its beginning, and a file grown past the bound is cut
+// back to it; an old database is brought up to date.
 #include "support/TestDir.hpp"
 #include "SqliteConnection.hpp"
 #include "SqliteStore.hpp"
@@ -98,7 +99,7 @@ TEST_F(WalCheckpoint, ABigLogLeftByAKilledProcessIsFoldedBackAtOpen) {
         << "every committed action is in the file";
 }
 
-TEST_F(WalCheckpoint, ALogNearItsBoundIsTruncatedAtTheNextCheckpoint) {
+TEST_F(WalCheckpoint, ALogPastItsBoundStartsAgainAndIsCutBackToIt) {
     kvserver::StoreOptions o;
     o.background = false;
     o.walBoundBytes = 1024 * 1024;
@@ -116,8 +117,10 @@ TEST_F(WalCheckpoint, ALogNearItsBoundIsTruncatedAtTheNextCheckpoint) {
     EXPECT_EQ(walBytes(), 0);
 
     // a reader holding its view keeps the log from starting again (SQLite's own checkpoint after a
-    // commit included), so it grows to the bound; once the reader is done, the first checkpoint
-    // truncates it
+    // commit included), so it grows past the bound; once the reader is done, the first checkpoint
+    // starts it again, the next write cuts its file back to the bound, and once writing pauses it
+    // is truncated
+    const uint64_t restarts = s.walCounts().restarts;
     {
         kvserver::SqliteConnection reader(path, false, 1000);
         reader.begin(kvserver::Access::Read);
@@ -125,7 +128,12 @@ TEST_F(WalCheckpoint, ALogNearItsBoundIsTruncatedAtTheNextCheckpoint) {
         writeBurst(s, 1500, 2000);
         reader.rollback();
     }
-    ASSERT_GT(walBytes(), o.walBoundBytes / 4 * 3);
+    ASSERT_GT(walBytes(), o.walBoundBytes);
+    s.checkpointNow();
+    EXPECT_EQ(s.walCounts().restarts, restarts + 1);
+    writeBurst(s, 1, 1000);
+    EXPECT_LE(walBytes(), o.walBoundBytes);
+    s.checkpointNow();
     s.checkpointNow();
     EXPECT_EQ(s.walCounts().truncations, 2u);
     EXPECT_EQ(walBytes(), 0);
