@@ -4,6 +4,7 @@
 #    the card catalogue's parser alone, pugixml;
 #  - the duel engine and the request channel (src/online/GameConnect*, ServerFunctions*) include no
 #    battle or piece header: they reach the battle through its link (online/BattleLink.hpp);
+#  - the store (src/core/SO.*) includes no online header: Main wires what it tells the server;
 #  - card-id literals ("e9") stand only in the files that map ids to their sounds; any other file
 #    holds no more of them than scripts/card-id-literals.txt allows, and a file that holds fewer
 #    has its line lowered there, so the count only falls.
@@ -71,15 +72,30 @@ if [ -d src/duel ]; then
   done < <(find src/duel -type f \( -name '*.cpp' -o -name '*.hpp' \) | sort)
 fi
 
+# --- files that include no header whose name (the text after #include) matches a pattern
+no_includes() {  # pattern, why, files...
+  local pattern=$1 why=$2 f inc target
+  shift 2
+  for f in "$@"; do
+    while IFS= read -r inc; do
+      target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*//' <<<"$inc")
+      [[ $target =~ $pattern ]] && broken "$f includes $target ($why)"
+    done < <(code_of "$f" | grep -E '^[[:space:]]*#[[:space:]]*include')
+  done
+}
+sources_of() {  # folder, name patterns...: its .cpp and .hpp files whose names match
+  local dir=$1 names=() n
+  shift
+  for n in "$@"; do names+=(${names:+-o} -name "$n"); done
+  find "$dir" -type f \( "${names[@]}" \) \( -name '*.cpp' -o -name '*.hpp' \) | sort
+}
+
 # --- the network side reaches the battle only through its link
-while IFS= read -r f; do
-  while IFS= read -r inc; do
-    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*//' <<<"$inc")
-    case $target in
-      \"battle/*\" | \"pieces/*\") broken "$f includes $target (the network side reaches the battle through online/BattleLink.hpp)" ;;
-    esac
-  done < <(code_of "$f" | grep -E '^[[:space:]]*#[[:space:]]*include')
-done < <(find src/online -type f \( -name 'GameConnect*' -o -name 'ServerFunctions*' \) \( -name '*.cpp' -o -name '*.hpp' \) | sort)
+mapfile -t files < <(sources_of src/online 'GameConnect*' 'ServerFunctions*')
+no_includes '^"(battle|pieces)/' "the network side reaches the battle through online/BattleLink.hpp" "${files[@]}"
+# --- the store tells its changes through its callbacks
+mapfile -t files < <(sources_of src/core 'SO.*')
+no_includes '^"online/' "the store tells the server nothing itself: Main wires onCreditChange" "${files[@]}"
 
 # --- the card-id literal ratchet
 declare -A allowed=()

@@ -3,7 +3,6 @@
 #include "core/CryptoCode.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
-#include "online/ServerFunctions.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Scheduler.hpp"
 
@@ -507,7 +506,7 @@ bool SO::setV4vc(unsigned v) {
         return false;
     }
     const bool ok = setProp("v4vc", main_.cc->encrypt(std::to_string(v)));
-    if (main_.sf) main_.sf->saveV4VC(v);
+    if (onCreditChange) onCreditChange(v);
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -101,7 +102,10 @@ public:
     bool setLose(unsigned v) { return setRecord(exp(), win(), v, draw()); }
     bool setDraw(unsigned v) { return setRecord(exp(), win(), lose(), v); }
     unsigned v4vc() const;  // the credit points; 0 when damaged
-    bool setV4vc(unsigned v);  // also posts the new total to the server
+    bool setV4vc(unsigned v);  // also tells onCreditChange the new total
+    // Told the new credit total after every set of it that has a cipher to store it with, whether
+    // or not the commit succeeded (Main posts it to the server); nothing when unset.
+    std::function<void(unsigned)> onCreditChange;
 
     // --- deck slots 0..3 (stored values; a colour stored as 0 reads as 1)
     std::string getName(unsigned n) const { return deckText("dName", n); }

@@ -147,6 +147,49 @@ TEST(SOPersistence, EverySetIsInTheFileAtOnce) {
     EXPECT_EQ(raw, "\"" + client.main->cc->encrypt("25") + "\"");
 }
 
+TEST(SOCredits, EverySetOfTheTotalIsToldOnceAndNothingElseIs) {
+    Client client;
+    SO& so = client.openStore();
+    EXPECT_TRUE(so.setV4vc(3));  // nobody listening: stored all the same
+    std::vector<unsigned> told;
+    so.onCreditChange = [&](unsigned total) { told.push_back(total); };
+
+    EXPECT_TRUE(so.setV4vc(7));
+    EXPECT_TRUE(so.setV4vc(7));  // the same total is told again, as every set is
+    EXPECT_TRUE(so.setV4vc(0));
+    EXPECT_EQ(told, (std::vector<unsigned>{7, 7, 0}));
+
+    // other values, the record included, are not the credits
+    so.setExp(40);
+    so.setWin(2);
+    so.setIsSound(false);
+    so.write("v4vc", "x");
+    EXPECT_EQ(told.size(), 3u);
+
+    // a set inside a batch is told at once, before the batch commits it
+    {
+        SO::Batch batch(so);
+        so.setV4vc(11);
+        EXPECT_EQ(told.size(), 4u);
+    }
+    // a commit that fails is still told: the game goes on with the new total
+    so.setBusyTimeout(0);
+    {
+        Locker other(client.storeFile());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(so.setV4vc(12));
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(told.back(), 12u);
+    EXPECT_EQ(so.v4vc(), 12u);
+    // without a cipher nothing is stored and nothing is told
+    client.main->cc.reset();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(so.setV4vc(13));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.size(), 5u);
+}
+
 TEST(SOPersistence, DeckSlotsOutsideTheFourAreRefused) {
     Client client;
     SO& so = client.openStore();
