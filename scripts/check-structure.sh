@@ -5,6 +5,7 @@
 #  - the duel engine and the request channel (src/online/GameConnect*, ServerFunctions*) include no
 #    battle or piece header: they reach the battle through its link (online/BattleLink.hpp);
 #  - the store (src/core/SO.*) includes no online header: Main wires what it tells the server;
+#    its header includes no JSON library (it reaches most of the game);
 #  - card-id literals ("e9") stand only in the files that map ids to their sounds; any other file
 #    holds no more of them than scripts/card-id-literals.txt allows, and a file that holds fewer
 #    has its line lowered there, so the count only falls.
@@ -96,6 +97,7 @@ no_includes '^"(battle|pieces)/' "the network side reaches the battle through on
 # --- the store tells its changes through its callbacks
 mapfile -t files < <(sources_of src/core 'SO.*')
 no_includes '^"online/' "the store tells the server nothing itself: Main wires onCreditChange" "${files[@]}"
+no_includes '^<nlohmann/' "the store's header is included nearly everywhere: JSON stays in SO.cpp" src/core/SO.hpp
 
 # --- the card-id literal ratchet
 declare -A allowed=()

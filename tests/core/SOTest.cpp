@@ -377,6 +377,33 @@ TEST(SOKeys, ReadAndWriteOnlyExistingKeys) {
     EXPECT_EQ(so.proposeMorale(), 50u);
 }
 
+TEST(SOKeys, WrittenValuesReadBackAsTheyWereFromTheFile) {
+    struct Case { const char* key; const char* index; SO::Value value; const char* json; } cases[] = {
+        {"isMusic", nullptr, false, "false"},
+        {"notifyType", nullptr, 7u, "7"},
+        {"gcmID", nullptr, "a \"quoted\" \\ text", R"("a \"quoted\" \\ text")"},
+        {"dName", "2", "Załoga „Ł”", "\"Załoga „Ł”\""},
+        {"dColor2", "0", 0, "0"},
+    };
+    Client client;
+    SO& so = client.openStore();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto index = c.index ? std::optional<std::string>(c.index) : std::nullopt;
+        ASSERT_TRUE(so.write(c.key, c.value, index));
+        EXPECT_EQ(c.value.json(), c.json);
+    }
+    SO& again = client.openStore();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto index = c.index ? std::optional<std::string>(c.index) : std::nullopt;
+        EXPECT_EQ(again.read(c.key, index), c.value);
+    }
+    EXPECT_EQ(again.read("gcmID")->text(), "a \"quoted\" \\ text");
+    EXPECT_EQ(again.read("isMusic")->text(), std::nullopt);
+    EXPECT_EQ(again.read("dName")->json().front(), '[');  // the whole array without an index
+}
+
 TEST(SOKeys, CoachMarksCompareWholeKeys) {
     Client client;
     SO& so = client.openStore();
@@ -497,7 +524,7 @@ TEST(SOText, InvalidUtf8IsStoredReplacedAndTheStoreStaysUsable) {
         {"addB5", [](SO& so) { return so.setAddB5("\xc3"); }, [](SO& so) { return so.addB5(); }},
         {"deck name", [](SO& so) { return so.setName(1, "Moja \xe2\x82 talia"); }, [](SO& so) { return so.getName(1); }},
         {"generic write", [](SO& so) { return so.write("gcmID", "x\xc0\xaf"); },
-         [](SO& so) { return so.read("gcmID")->get<std::string>(); }},
+         [](SO& so) { return so.read("gcmID")->text().value_or(""); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
