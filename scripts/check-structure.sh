@@ -6,6 +6,8 @@
 #    battle or piece header: they reach the battle through its link (online/BattleLink.hpp);
 #  - the store (src/core/SO.*) includes no online header: Main wires what it tells the server;
 #    its header includes no JSON library (it reaches most of the game);
+#  - the audio service (src/core/Sounds.*) includes no tutorial header: a narration's start goes
+#    to the callback its request brings;
 #  - card-id literals ("e9") stand only in the files that map ids to their sounds; any other file
 #    holds no more of them than scripts/card-id-literals.txt allows, and a file that holds fewer
 #    has its line lowered there, so the count only falls.
@@ -98,6 +100,9 @@ no_includes '^"(battle|pieces)/' "the network side reaches the battle through on
 mapfile -t files < <(sources_of src/core 'SO.*')
 no_includes '^"online/' "the store tells the server nothing itself: Main wires onCreditChange" "${files[@]}"
 no_includes '^<nlohmann/' "the store's header is included nearly everywhere: JSON stays in SO.cpp" src/core/SO.hpp
+# --- the audio service tells a narration's start through its request's callback
+mapfile -t files < <(sources_of src/core 'Sounds.*')
+no_includes '^"tutorial/' "a narration's start goes to the callback of its request" "${files[@]}"
 
 # --- the card-id literal ratchet
 declare -A allowed=()
