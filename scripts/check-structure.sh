@@ -8,6 +8,8 @@
 #    its header includes no JSON library (it reaches most of the game);
 #  - the audio service (src/core/Sounds.*) includes no tutorial header: a narration's start goes
 #    to the callback its request brings;
+#  - the dialog (src/core/McInfo.*) includes no screen header (battle, home, online, pieces,
+#    tutorial): whoever shows it passes its buttons' actions;
 #  - card-id literals ("e9") stand only in the files that map ids to their sounds; any other file
 #    holds no more of them than scripts/card-id-literals.txt allows, and a file that holds fewer
 #    has its line lowered there, so the count only falls.
@@ -103,6 +105,9 @@ no_includes '^<nlohmann/' "the store's header is included nearly everywhere: JSO
 # --- the audio service tells a narration's start through its request's callback
 mapfile -t files < <(sources_of src/core 'Sounds.*')
 no_includes '^"tutorial/' "a narration's start goes to the callback of its request" "${files[@]}"
+# --- the dialog takes its buttons' actions from whoever shows it
+mapfile -t files < <(sources_of src/core 'McInfo.*')
+no_includes '^"(battle|home|online|pieces|tutorial)/' "whoever shows the dialog passes its buttons' actions" "${files[@]}"
 
 # --- the card-id literal ratchet
 declare -A allowed=()
