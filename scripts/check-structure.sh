@@ -7,6 +7,12 @@
 #  - the slots of a board field (McField's mini_mc, trap_mc, shit_mc) are written in McField's
 #    place, vacate, vacateIf and take alone, which write the duel model's slot with them: nowhere
 #    else in src is a slot assigned, reset, swapped, moved from or bound to a writable reference;
+#  - the store (src/core/SO.*) includes no online header: Main wires what it tells the server;
+#    its header includes no JSON library (it reaches most of the game);
+#  - the audio service (src/core/Sounds.*) includes no tutorial header: a narration's start goes
+#    to the callback its request brings;
+#  - the dialog (src/core/McInfo.*) includes no screen header (battle, home, online, pieces,
+#    tutorial): whoever shows it passes its buttons' actions;
 #  - card-id literals ("e9") stand only in the files that map ids to their sounds; any other file
 #    holds no more of them than scripts/card-id-literals.txt allows, and a file that holds fewer
 #    has its line lowered there, so the count only falls.
@@ -76,15 +82,37 @@ if [ -d src/duel ]; then
   done < <(find src/duel -type f \( -name '*.cpp' -o -name '*.hpp' \) | sort)
 fi
 
+# --- files that include no header whose name (the text after #include) matches a pattern
+no_includes() {  # pattern, why, files...
+  local pattern=$1 why=$2 f inc target
+  shift 2
+  for f in "$@"; do
+    while IFS= read -r inc; do
+      target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*//' <<<"$inc")
+      [[ $target =~ $pattern ]] && broken "$f includes $target ($why)"
+    done < <(code_of "$f" | grep -E '^[[:space:]]*#[[:space:]]*include')
+  done
+}
+sources_of() {  # folder, name patterns...: its .cpp and .hpp files whose names match
+  local dir=$1 names=() n
+  shift
+  for n in "$@"; do names+=(${names:+-o} -name "$n"); done
+  find "$dir" -type f \( "${names[@]}" \) \( -name '*.cpp' -o -name '*.hpp' \) | sort
+}
+
 # --- the network side reaches the battle only through its link
-while IFS= read -r f; do
-  while IFS= read -r inc; do
-    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*//' <<<"$inc")
-    case $target in
-      \"battle/*\" | \"pieces/*\") broken "$f includes $target (the network side reaches the battle through online/BattleLink.hpp)" ;;
-    esac
-  done < <(code_of "$f" | grep -E '^[[:space:]]*#[[:space:]]*include')
-done < <(find src/online -type f \( -name 'GameConnect*' -o -name 'ServerFunctions*' \) \( -name '*.cpp' -o -name '*.hpp' \) | sort)
+mapfile -t files < <(sources_of src/online 'GameConnect*' 'ServerFunctions*')
+no_includes '^"(battle|pieces)/' "the network side reaches the battle through online/BattleLink.hpp" "${files[@]}"
+# --- the store tells its changes through its callbacks
+mapfile -t files < <(sources_of src/core 'SO.*')
+no_includes '^"online/' "the store tells the server nothing itself: Main wires onCreditChange" "${files[@]}"
+no_includes '^<nlohmann/' "the store's header is included nearly everywhere: JSON stays in SO.cpp" src/core/SO.hpp
+# --- the audio service tells a narration's start through its request's callback
+mapfile -t files < <(sources_of src/core 'Sounds.*')
+no_includes '^"tutorial/' "a narration's start goes to the callback of its request" "${files[@]}"
+# --- the dialog takes its buttons' actions from whoever shows it
+mapfile -t files < <(sources_of src/core 'McInfo.*')
+no_includes '^"(battle|home|online|pieces|tutorial)/' "whoever shows the dialog passes its buttons' actions" "${files[@]}"
 
 # --- the field slots are written through McField's own writers alone
 slots='(mini_mc|trap_mc|shit_mc)'

@@ -260,8 +260,7 @@ void McGame::showConnectionInfo(bool isEnemyLost) {
     const char* key = !isEnemyLost ? "connectionLost"
                       : proposeEnemyMorale == 0 ? "enemyConnectionLostStart"
                                                 : "enemyConnectionLost";
-    if (main->info_mc) main->info_mc->show({key});
-    gameOver(true);
+    showEndNotice(key);
 }
 
 // A dialog's ending: the dialog closes and the result screen opens 0.1 s later.

@@ -198,7 +198,10 @@ void McGame::endTurn() {
 // ------------------------------------------------------------------ notices
 
 void McGame::showEndNotice(const char* key) {
-    if (main->info_mc) main->info_mc->show({key});
+    if (main->info_mc)
+        main->info_mc->show({key}, {.gameOverLose = [this] { gameOverLose(); },
+                                    .gameOverWin = [this] { gameOverWin(); },
+                                    .gameOverError = [this] { gameOverError(); }});
     gameOver(true);
 }
 

@@ -194,6 +194,7 @@ void Main::runStep(unsigned step) {
     case 5:
         sd = std::make_shared<ServerData>(*this);
         sf = std::make_shared<ServerFunctions>(*this);
+        postCreditsToServer();
         continueAfter(constants ? CONST::delayRetryConnectToServer : kAfterServerData);
         break;
     case 6:
@@ -355,6 +356,12 @@ void Main::quitMessage() {
         info_mc->hide();
     else
         info_mc->show({"quit"});
+}
+
+void Main::postCreditsToServer() {
+    if (so) so->onCreditChange = [this](unsigned total) {
+        if (sf) sf->saveV4VC(total);
+    };
 }
 
 void Main::quit() {

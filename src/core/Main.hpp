@@ -127,6 +127,8 @@ public:
     void quit();
     void backPress();
     std::string deviceID() const;
+    // Every set of the store's credit total is posted to the server through `sf` (once both exist).
+    void postCreditsToServer();
     void none() {}
 
     // The player's language: the store's `lng` once it is open, else the OS language.

@@ -1,9 +1,6 @@
 #include "core/McInfo.hpp"
 
-#include "battle/McGame.hpp"
 #include "core/Main.hpp"
-#include "home/McDeckEdit.hpp"
-#include "home/McHome.hpp"
 #include "mobile/GoogleAnalytics.hpp"
 #include "runtime/Stage.hpp"
 
@@ -135,7 +132,7 @@ McInfo::McInfo(Main& m) : HasMain(&m), sched_(m.sched()) {
     mcBtn1->onPress([this] { press(0); });
     mcBtn2->onPress([this] { press(1); });
     mcBack->onPress([this] {
-        if (main->deckEdit_mc && main->deckEdit_mc->visible()) main->deckEdit_mc->backPress();
+        if (auto f = handlers_.back) f();
     });
     for (auto* d : std::initializer_list<rt::DisplayObject*>{info_txt.get(), mcFlag.get(), mcBtn1.get(),
                                                              mcBtn2.get(), mcBack.get()})
@@ -216,7 +213,9 @@ double McInfo::buttonX(int index, int shownCount, int look) {
     return look == 1 ? 557 : 547;
 }
 
-void McInfo::show(const std::vector<std::string>& arr) {
+void McInfo::show(const std::vector<std::string>& arr) { show(arr, Handlers{}); }
+
+void McInfo::show(const std::vector<std::string>& arr, Handlers handlers) {
     rt::Stage& st = main->stageRef();
     st.addChild(shared_from_this());
     setVisible(true);
@@ -229,6 +228,7 @@ void McInfo::show(const std::vector<std::string>& arr) {
     mcBtn1->mcBg->gotoAndStop(1);
     mcBtn2->mcBg->gotoAndStop(1);
     info = arr.empty() ? std::string() : arr[0];
+    handlers_ = std::move(handlers);
 
     Content c;
     if (!contentForKey(info, main->playerLng(), c)) c = contentForNotice(arr);
@@ -303,15 +303,20 @@ void McInfo::hide() {
 void McInfo::press(int index) {
     if (!isOpen()) return;
     const Button b = content_.btn[index];
+    // A handler runs from a copy: it may show the dialog again with handlers of its own.
+    auto run = [](std::function<void()> f) {
+        if (!f) return false;
+        f();
+        return true;
+    };
     switch (b.action) {
     case Action::Quit: main->quit(); break;
     case Action::QuitMessage: main->quitMessage(); break;
-    case Action::GameOverLose: if (main->game_mc) main->game_mc->gameOverLose(); break;
-    case Action::GameOverWin: if (main->game_mc) main->game_mc->gameOverWin(); break;
-    case Action::GameOverError: if (main->game_mc) main->game_mc->gameOverError(); break;
+    case Action::GameOverLose: run(handlers_.gameOverLose); break;
+    case Action::GameOverWin: run(handlers_.gameOverWin); break;
+    case Action::GameOverError: run(handlers_.gameOverError); break;
     case Action::EmptyMiniBack:
-        if (main->deckEdit_mc) main->deckEdit_mc->backPress();
-        else hide();
+        if (!run(handlers_.emptyMiniBack)) hide();
         break;
     case Action::OpenUrl: {
         if (main->env.openUrl) main->env.openUrl(b.url);
@@ -321,8 +326,7 @@ void McInfo::press(int index) {
         break;
     }
     case Action::CloseNotice:
-        if (main->home_mc) main->home_mc->closeInfoShowMenu();
-        else hide();
+        if (!run(handlers_.closeNotice)) hide();
         break;
     case Action::None: break;
     }

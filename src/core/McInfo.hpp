@@ -28,7 +28,15 @@ public:
 
     std::string info;  // the key now shown; a server notice's status; empty when hidden
 
-    void show(const std::vector<std::string>& info_array);
+    // What the buttons do for whoever shows the dialog; the quitting and the links are the app's own.
+    struct Handlers {
+        std::function<void()> gameOverLose = {}, gameOverWin = {}, gameOverError = {};  // none: nothing
+        std::function<void()> emptyMiniBack = {};  // none: the dialog closes
+        std::function<void()> closeNotice = {};    // none: the dialog closes
+        std::function<void()> back = {};  // the back arrow (shown for "emptyMini"); none: nothing
+    };
+    void show(const std::vector<std::string>& info_array, Handlers handlers);
+    void show(const std::vector<std::string>& info_array);  // without handlers
     void hide();
 
     bool isOpen() const { return visible() && open_; }  // grown, buttons pressable
@@ -73,6 +81,7 @@ private:
 
     rt::TweenHandle growth_;
     Content content_;
+    Handlers handlers_;
     bool open_ = false;
     double bandH_ = 0, targetH_ = 0;
 };

@@ -3,19 +3,22 @@
 #include "core/CryptoCode.hpp"
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
-#include "online/ServerFunctions.hpp"
 #include "runtime/Clock.hpp"
 #include "runtime/Scheduler.hpp"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <set>
+#include <utility>
 
 namespace fs = std::filesystem;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -60,20 +63,51 @@ const char* typeTag(const nlohmann::json& v) {
     return "json";
 }
 
+// The compact text of a value, as the file keeps it (broken UTF-8 written as U+FFFD).
+std::string compact(const Json& v) {
+    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 // The same value with every text made valid UTF-8: a broken byte sequence becomes U+FFFD, so the
 // value can always be written as JSON (and reads back as what the game keeps in memory).
-SO::Value validUtf8(SO::Value v) {
+Json validUtf8(Json v) {
     try {
         (void)v.dump();
         return v;
     } catch (const nlohmann::json::exception&) {
-        return SO::Value::parse(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return Json::parse(compact(v));
     }
 }
 
 bool isDamageCode(int rc) {
     rc &= 0xFF;
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
+}
+
+// Reads every row of the store's table; a value that is no JSON is dropped.
+bool loadRows(sqlite3* db, std::map<std::string, Json>& rows, int& rc, std::string& err) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        err = sqlite3_errmsg(db);
+        return false;
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        if (!k || !v) continue;
+        Json parsed = Json::parse(v, nullptr, false);
+        if (parsed.is_discarded()) {
+            Jux::traceCS(kTag, "unreadable value dropped under key", k);
+            continue;
+        }
+        rows[k] = std::move(parsed);
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) err = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    if (ok) rc = SQLITE_OK;
+    return ok;
 }
 
 } // namespace
@@ -85,7 +119,73 @@ std::vector<std::string> SO::defaultDeckNames(unsigned lng) {
 
 const char* SO::starterDeck() { return kStarterDeck; }
 
-SO::SO(Main& m) : main_(m) {
+struct SO::Stored {
+    std::map<std::string, Json> stored;   // what the file holds (or is about to)
+    std::map<std::string, Json> mem;      // in-memory copies of the properties
+    std::map<std::string, Json> pending;  // changes not yet committed
+
+    // Takes a change for the next commit, as valid UTF-8.
+    void take(const std::string& key, Json v) {
+        v = validUtf8(std::move(v));
+        stored[key] = v;
+        pending[key] = std::move(v);
+    }
+    // A property's new value: its in-memory copy and the change.
+    void keep(const char* key, Json v) {
+        v = validUtf8(std::move(v));
+        mem[key] = v;
+        take(key, std::move(v));
+    }
+    // Takes the value under a key that exists, or into an existing entry of the array or record
+    // stored under it; false, and nothing taken, otherwise.
+    bool put(const std::string& key, Json value, const std::optional<std::string>& index) {
+        auto it = stored.find(key);
+        if (it == stored.end() || it->second.is_null()) return false;
+        if (!index) {
+            take(key, std::move(value));
+            return true;
+        }
+        Json whole = it->second;
+        if (whole.is_array()) {
+            auto i = parseUint(*index);
+            if (!i || *i >= whole.size()) return false;
+            whole[*i] = std::move(value);
+        } else if (whole.is_object()) {
+            if (!whole.contains(*index)) return false;
+            whole[*index] = std::move(value);
+        } else {
+            return false;
+        }
+        take(key, std::move(whole));
+        return true;
+    }
+    // The stored value under a key, or its entry; null when there is none.
+    const Json* get(const std::string& key, const std::optional<std::string>& index) const {
+        auto it = stored.find(key);
+        if (it == stored.end() || it->second.is_null()) return nullptr;
+        const Json& whole = it->second;
+        if (!index) return &whole;
+        if (whole.is_array()) {
+            auto i = parseUint(*index);
+            return i && *i < whole.size() ? &whole[*i] : nullptr;
+        }
+        return whole.is_object() && whole.contains(*index) ? &whole[*index] : nullptr;
+    }
+};
+
+SO::Value::Value(bool v) : json_(v ? "true" : "false") {}
+SO::Value::Value(int v) : json_(std::to_string(v)) {}
+SO::Value::Value(unsigned v) : json_(std::to_string(v)) {}
+SO::Value::Value(const char* v) : Value(std::string(v)) {}
+SO::Value::Value(const std::string& v) : json_(compact(Json(v))) {}
+
+std::optional<std::string> SO::Value::text() const {
+    const Json v = Json::parse(json_);
+    if (!v.is_string()) return std::nullopt;
+    return v.get<std::string>();
+}
+
+SO::SO(Main& m) : main_(m), s_(std::make_unique<Stored>()) {
     openFile();
     openDefaults();
     // The chain goes on once Main holds this store (step 4 reads it).
@@ -104,31 +204,6 @@ void SO::report(const std::string& what) {
 }
 
 // ---------------------------------------------------------------- file
-
-bool SO::loadRows(std::map<std::string, Value>& rows, int& rc, std::string& err) {
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &st, nullptr);
-    if (rc != SQLITE_OK) {
-        err = sqlite3_errmsg(db_);
-        return false;
-    }
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        if (!k || !v) continue;
-        Value parsed = Value::parse(v, nullptr, false);
-        if (parsed.is_discarded()) {
-            Jux::traceCS(kTag, "unreadable value dropped under key", k);
-            continue;
-        }
-        rows[k] = std::move(parsed);
-    }
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok) err = sqlite3_errmsg(db_);
-    sqlite3_finalize(st);
-    if (ok) rc = SQLITE_OK;
-    return ok;
-}
 
 void SO::moveDamagedAside() {
     if (db_) {
@@ -156,7 +231,7 @@ void SO::openFile() {
     fs::create_directories(dir, ec);
     path_ = (fs::path(dir) / kFileName).string();
 
-    std::map<std::string, Value> rows;
+    std::map<std::string, Json> rows;
     for (int attempt = 0; attempt < 2; ++attempt) {
         int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
@@ -201,7 +276,7 @@ void SO::openFile() {
             // Salvage whatever rows can still be read, also from a damaged file.
             int lrc = SQLITE_OK;
             std::string lerr;
-            if (!loadRows(rows, lrc, lerr) && err.empty()) {
+            if (!loadRows(db_, rows, lrc, lerr) && err.empty()) {
                 err = lerr;
                 // A table of another shape is not ours either: keep it aside, start fresh.
                 damaged = isDamageCode(lrc) || (lrc & 0xFF) == SQLITE_ERROR;
@@ -218,24 +293,21 @@ void SO::openFile() {
         db_ = nullptr;
         break;
     }
-    stored_ = std::move(rows);
+    s_->stored = std::move(rows);
 }
 
 void SO::setBusyTimeout(int ms) {
     if (db_) sqlite3_busy_timeout(db_, ms);
 }
 
-bool SO::commit(std::vector<std::pair<std::string, Value>> changes) {
-    for (auto& [k, v] : changes) {
-        v = validUtf8(std::move(v));
-        stored_[k] = v;
-        pending_[k] = std::move(v);
-    }
-    if (pending_.empty()) return true;
+size_t SO::uncommittedChanges() const { return s_->pending.size(); }
+
+bool SO::commit() {
+    if (s_->pending.empty()) return true;
     if (batchDepth_ > 0) return true;  // the batch's end commits it
     if (!db_) {
         writeFailed_ = true;
-        report("store file not open; " + std::to_string(pending_.size()) + " change(s) kept in memory only");
+        report("store file not open; " + std::to_string(s_->pending.size()) + " change(s) kept in memory only");
         return false;
     }
     std::string err;
@@ -250,7 +322,7 @@ bool SO::commit(std::vector<std::pair<std::string, Value>> changes) {
         if (!ok) err = sqlite3_errmsg(db_);
     }
     try {
-        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        for (auto it = s_->pending.begin(); ok && it != s_->pending.end(); ++it) {
             const std::string text = it->second.dump();
             sqlite3_bind_text(st, 1, it->first.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, typeTag(it->second), -1, SQLITE_STATIC);
@@ -272,11 +344,11 @@ bool SO::commit(std::vector<std::pair<std::string, Value>> changes) {
     if (!ok) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         writeFailed_ = true;
-        report("writing the store failed (" + err + "); " + std::to_string(pending_.size()) +
+        report("writing the store failed (" + err + "); " + std::to_string(s_->pending.size()) +
                " change(s) kept for the next write");
         return false;
     }
-    pending_.clear();
+    s_->pending.clear();
     writeFailed_ = false;
     return true;
 }
@@ -284,30 +356,30 @@ bool SO::commit(std::vector<std::pair<std::string, Value>> changes) {
 // ---------------------------------------------------------------- opening
 
 void SO::openDefaults() {
-    std::vector<std::pair<std::string, Value>> batch;
-    auto stored = [&](const char* k) -> const Value* {
-        auto it = stored_.find(k);
-        return it == stored_.end() || it->second.is_null() ? nullptr : &it->second;
+    std::vector<std::pair<std::string, Json>> batch;
+    auto stored = [&](const char* k) -> const Json* {
+        auto it = s_->stored.find(k);
+        return it == s_->stored.end() || it->second.is_null() ? nullptr : &it->second;
     };
-    auto keep = [&](const char* k, Value v) {
-        mem_[k] = v;
+    auto keep = [&](const char* k, Json v) {
+        s_->mem[k] = v;
         batch.emplace_back(k, std::move(v));
     };
     auto flagOr = [&](const char* k, bool def) {
-        const Value* v = stored(k);
-        keep(k, v && v->is_boolean() ? *v : Value(def));
+        const Json* v = stored(k);
+        keep(k, v && v->is_boolean() ? *v : Json(def));
     };
     auto uintOr = [&](const char* k, unsigned def) {
-        const Value* v = stored(k);
-        keep(k, v && isUint(*v) ? Value(v->get<unsigned>()) : Value(def));
+        const Json* v = stored(k);
+        keep(k, v && isUint(*v) ? Json(v->get<unsigned>()) : Json(def));
     };
     auto textOr = [&](const char* k, const std::string& def) {
-        const Value* v = stored(k);
-        keep(k, v && v->is_string() ? *v : Value(def));
+        const Json* v = stored(k);
+        keep(k, v && v->is_string() ? *v : Json(def));
     };
 
     flagOr("acceptedWarning", false);
-    if (const Value* id = stored("alternativeID"); id && id->is_string() && !id->get<std::string>().empty()) {
+    if (const Json* id = stored("alternativeID"); id && id->is_string() && !id->get<std::string>().empty()) {
         keep("alternativeID", *id);
     } else {
         Jux local(*main_.env.clock, main_.env.randomSeed);
@@ -321,15 +393,15 @@ void SO::openDefaults() {
     flagOr("isVoices", true);
     flagOr("isMegafon", true);
     flagOr("isNotify", true);
-    uintOr("notifyType", mem_["isNotify"].get<bool>() ? 2 : 1);
-    uintOr("notifyLeagueType", mem_["notifyType"].get<unsigned>());
+    uintOr("notifyType", s_->mem["isNotify"].get<bool>() ? 2 : 1);
+    uintOr("notifyLeagueType", s_->mem["notifyType"].get<unsigned>());
     flagOr("isResourcesGCM", false);
     flagOr("bonusRate", false);
     flagOr("bonusLike", false);
     {
-        const Value* v = stored("lng");
+        const Json* v = stored("lng");
         const bool valid = v && isUint(*v) && (v->get<unsigned>() == 1 || v->get<unsigned>() == 2);
-        keep("lng", valid ? *v : Value(main_.lngOS == 1 ? 1u : 2u));
+        keep("lng", valid ? *v : Json(main_.lngOS == 1 ? 1u : 2u));
     }
     flagOr("sentDecks", false);
     textOr("tipsOk", "");
@@ -341,12 +413,12 @@ void SO::openDefaults() {
 
     // Created only by their first set: kept in memory.
     for (auto [k, def] : {std::pair{"proposeMorale", 66u}, std::pair{"lastPlace", 0u}}) {
-        const Value* v = stored(k);
-        mem_[k] = v && isUint(*v) ? Value(v->get<unsigned>()) : Value(def);
+        const Json* v = stored(k);
+        s_->mem[k] = v && isUint(*v) ? Json(v->get<unsigned>()) : Json(def);
     }
-    if (const Value* v = stored("v4vc"); v && v->is_string()) mem_["v4vc"] = *v;
+    if (const Json* v = stored("v4vc"); v && v->is_string()) s_->mem["v4vc"] = *v;
 
-    if (const Value* v = stored("ewld"); v && v->is_string()) {
+    if (const Json* v = stored("ewld"); v && v->is_string()) {
         keep("ewld", *v);
     } else {
         keep("ewld", main_.cc ? main_.cc->encrypt(kZeroRecord) : std::string());
@@ -354,12 +426,12 @@ void SO::openDefaults() {
     flagOr("gameInProgress", false);
 
     // Deck arrays: each entry kept as stored, a missing or unreadable one set to its default.
-    const unsigned lng = mem_["lng"].get<unsigned>();
+    const unsigned lng = s_->mem["lng"].get<unsigned>();
     const std::vector<std::string> names = defaultDeckNames(lng);
     struct DeckKey {
         const char* key;
         bool isText;
-        std::vector<Value> defaults;
+        std::vector<Json> defaults;
     };
     const std::vector<DeckKey> decks = {
         {"dName", true, {names[0], names[1], names[2], names[3]}},
@@ -371,9 +443,9 @@ void SO::openDefaults() {
         {"dId", false, {0u, 0u, 0u, 0u}},
     };
     for (const DeckKey& d : decks) {
-        const Value* v = stored(d.key);
+        const Json* v = stored(d.key);
         if (v && v->is_array()) {
-            Value arr = *v;
+            Json arr = *v;
             bool repaired = false;
             for (unsigned i = 0; i < kDecks; ++i) {
                 const bool okEntry = i < arr.size() && (d.isText ? arr[i].is_string() : isUint(arr[i]));
@@ -389,7 +461,7 @@ void SO::openDefaults() {
                 batch.emplace_back(d.key, arr);
             }
         } else {
-            batch.emplace_back(d.key, Value(d.defaults));
+            batch.emplace_back(d.key, Json(d.defaults));
         }
     }
 
@@ -397,10 +469,10 @@ void SO::openDefaults() {
     if (recovered_) {
         std::set<std::string> inBatch;
         for (const auto& [k, v] : batch) inBatch.insert(k);
-        for (const auto& [k, v] : stored_) {
+        for (const auto& [k, v] : s_->stored) {
             if (inBatch.count(k) || v.is_null()) continue;
-            auto m = mem_.find(k);
-            batch.emplace_back(k, m != mem_.end() ? m->second : v);
+            auto m = s_->mem.find(k);
+            batch.emplace_back(k, m != s_->mem.end() ? m->second : v);
         }
     }
 
@@ -410,8 +482,8 @@ void SO::openDefaults() {
         const std::string rec = "exp," + std::to_string(e) + ",win," + std::to_string(w) + ",lose," +
                                 std::to_string(l + 1) + ",draw," + std::to_string(dr);
         const std::string enc = main_.cc ? main_.cc->encrypt(rec) : std::string();
-        for (auto [k, v] : {std::pair<const char*, Value>{"gameInProgress", false}, {"ewld", enc}}) {
-            mem_[k] = v;
+        for (auto [k, v] : {std::pair<const char*, Json>{"gameInProgress", false}, {"ewld", enc}}) {
+            s_->mem[k] = v;
             auto it = std::find_if(batch.begin(), batch.end(), [key = k](const auto& b) { return b.first == key; });
             if (it != batch.end()) it->second = std::move(v);
             else batch.emplace_back(k, std::move(v));
@@ -423,34 +495,44 @@ void SO::openDefaults() {
     // none of it yet.
     if (!recovered_) {
         std::erase_if(batch, [this](const auto& b) {
-            auto it = stored_.find(b.first);
-            return it != stored_.end() && it->second == b.second;
+            auto it = s_->stored.find(b.first);
+            return it != s_->stored.end() && it->second == b.second;
         });
     }
-    commit(std::move(batch));
+    for (auto& [k, v] : batch) s_->take(k, std::move(v));
+    commit();
 }
 
 // ---------------------------------------------------------------- properties
 
 bool SO::flag(const char* key) const {
-    auto it = mem_.find(key);
-    return it != mem_.end() && it->second.is_boolean() && it->second.get<bool>();
+    auto it = s_->mem.find(key);
+    return it != s_->mem.end() && it->second.is_boolean() && it->second.get<bool>();
 }
 
 unsigned SO::uint(const char* key) const {
-    auto it = mem_.find(key);
-    return it != mem_.end() && isUint(it->second) ? it->second.get<unsigned>() : 0u;
+    auto it = s_->mem.find(key);
+    return it != s_->mem.end() && isUint(it->second) ? it->second.get<unsigned>() : 0u;
 }
 
 std::string SO::text(const char* key) const {
-    auto it = mem_.find(key);
-    return it != mem_.end() && it->second.is_string() ? it->second.get<std::string>() : std::string();
+    auto it = s_->mem.find(key);
+    return it != s_->mem.end() && it->second.is_string() ? it->second.get<std::string>() : std::string();
 }
 
-bool SO::setProp(const char* key, Value v) {
-    v = validUtf8(std::move(v));
-    mem_[key] = v;
-    return commit({{key, std::move(v)}});
+bool SO::setProp(const char* key, bool v) {
+    s_->keep(key, v);
+    return commit();
+}
+
+bool SO::setProp(const char* key, unsigned v) {
+    s_->keep(key, v);
+    return commit();
+}
+
+bool SO::setProp(const char* key, const std::string& v) {
+    s_->keep(key, v);
+    return commit();
 }
 
 bool SO::setTipsOk(const std::string& key) {
@@ -507,62 +589,43 @@ bool SO::setV4vc(unsigned v) {
         return false;
     }
     const bool ok = setProp("v4vc", main_.cc->encrypt(std::to_string(v)));
-    if (main_.sf) main_.sf->saveV4VC(v);
+    if (onCreditChange) onCreditChange(v);
     return ok;
 }
 
 // ---------------------------------------------------------------- decks
 
 std::string SO::deckText(const char* key, unsigned n) const {
-    auto it = stored_.find(key);
-    if (n >= kDecks || it == stored_.end() || !it->second.is_array() || n >= it->second.size()) return {};
-    const Value& v = it->second[n];
+    auto it = s_->stored.find(key);
+    if (n >= kDecks || it == s_->stored.end() || !it->second.is_array() || n >= it->second.size()) return {};
+    const Json& v = it->second[n];
     return v.is_string() ? v.get<std::string>() : std::string();
 }
 
 unsigned SO::deckColor(const char* key, unsigned n) const {
-    auto it = stored_.find(key);
-    if (n >= kDecks || it == stored_.end() || !it->second.is_array() || n >= it->second.size()) return 1;
-    const Value& v = it->second[n];
+    auto it = s_->stored.find(key);
+    if (n >= kDecks || it == s_->stored.end() || !it->second.is_array() || n >= it->second.size()) return 1;
+    const Json& v = it->second[n];
     const unsigned c = isUint(v) ? v.get<unsigned>() : 0u;
     return c == 0 ? 1u : c;
 }
 
-bool SO::setDeck(const char* key, unsigned n, Value v) {
-    if (n >= kDecks) return false;
-    return write(key, v, std::to_string(n));
+bool SO::setDeck(const char* key, unsigned n, unsigned v) {
+    return n < kDecks && s_->put(key, v, std::to_string(n)) && commit();
+}
+
+bool SO::setDeck(const char* key, unsigned n, const std::string& v) {
+    return n < kDecks && s_->put(key, v, std::to_string(n)) && commit();
 }
 
 // ---------------------------------------------------------------- generic
 
 bool SO::write(const std::string& key, const Value& value, const std::optional<std::string>& index) {
-    auto it = stored_.find(key);
-    if (it == stored_.end() || it->second.is_null()) return false;
-    if (!index) return commit({{key, value}});
-    Value whole = it->second;
-    if (whole.is_array()) {
-        auto i = parseUint(*index);
-        if (!i || *i >= whole.size()) return false;
-        whole[*i] = value;
-    } else if (whole.is_object()) {
-        if (!whole.contains(*index)) return false;
-        whole[*index] = value;
-    } else {
-        return false;
-    }
-    return commit({{key, std::move(whole)}});
+    return s_->put(key, Json::parse(value.json()), index) && commit();
 }
 
 std::optional<SO::Value> SO::read(const std::string& key, const std::optional<std::string>& index) const {
-    auto it = stored_.find(key);
-    if (it == stored_.end() || it->second.is_null()) return std::nullopt;
-    if (!index) return it->second;
-    const Value& whole = it->second;
-    if (whole.is_array()) {
-        auto i = parseUint(*index);
-        if (!i || *i >= whole.size()) return std::nullopt;
-        return whole[*i];
-    }
-    if (whole.is_object() && whole.contains(*index)) return whole[*index];
-    return std::nullopt;
+    const Json* v = s_->get(key, index);
+    if (!v) return std::nullopt;
+    return Value(Value::FromJson{}, compact(*v));
 }

@@ -1,13 +1,11 @@
 #pragma once
 #include "core/DeckName.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include <cstdint>
-#include <map>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class Main;
@@ -23,7 +21,27 @@ struct sqlite3;
 // it is kept) and the store starts from the defaults.
 class SO {
 public:
-    using Value = nlohmann::json;
+    // A value under a key as the file keeps it: JSON (a flag, a number, a text, an array or a
+    // record), held as its compact text so that this header needs no JSON library. It converts
+    // from the plain kinds, so `write("isSound", false)` reads as it should.
+    class Value {
+    public:
+        Value(bool v);
+        Value(int v);
+        Value(unsigned v);
+        Value(const char* v);  // a text; a broken UTF-8 sequence becomes U+FFFD
+        Value(const std::string& v);
+        const std::string& json() const { return json_; }
+        std::optional<std::string> text() const;  // the text, when the value is one
+        bool operator==(const Value&) const = default;
+
+    private:
+        friend class SO;
+        struct FromJson {};
+        Value(FromJson, std::string json) : json_(std::move(json)) {}
+        std::string json_;
+    };
+
     static constexpr const char* kFileName = "baza";
     static constexpr const char* kZeroRecord = "exp,0,win,0,lose,0,draw,0";
     static constexpr unsigned kDecks = 4;
@@ -101,7 +119,10 @@ public:
     bool setLose(unsigned v) { return setRecord(exp(), win(), v, draw()); }
     bool setDraw(unsigned v) { return setRecord(exp(), win(), lose(), v); }
     unsigned v4vc() const;  // the credit points; 0 when damaged
-    bool setV4vc(unsigned v);  // also posts the new total to the server
+    bool setV4vc(unsigned v);  // also tells onCreditChange the new total
+    // Told the new credit total after every set of it that has a cipher to store it with, whether
+    // or not the commit succeeded (Main posts it to the server); nothing when unset.
+    std::function<void(unsigned)> onCreditChange;
 
     // --- deck slots 0..3 (stored values; a colour stored as 0 reads as 1)
     std::string getName(unsigned n) const { return deckText("dName", n); }
@@ -134,7 +155,7 @@ public:
     public:
         explicit Batch(SO& so) : so_(so) { ++so_.batchDepth_; }
         ~Batch() {
-            if (--so_.batchDepth_ == 0) so_.commit({});
+            if (--so_.batchDepth_ == 0) so_.commit();
         }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -149,36 +170,42 @@ public:
     bool recoveredDamagedFile() const { return recovered_; }  // a damaged file was moved aside at opening
     const std::string& damagedCopyPath() const { return damagedCopy_; }
     const std::string& path() const { return path_; }
-    size_t uncommittedChanges() const { return pending_.size(); }
+    size_t uncommittedChanges() const;
     void setBusyTimeout(int ms);  // how long a commit waits for another holder of the file
 
     static std::vector<std::string> defaultDeckNames(unsigned lng);
     static const char* starterDeck();
 
 private:
+    // The values as JSON: what the file holds, the in-memory copies of the properties and the
+    // changes not yet committed (SO.cpp).
+    struct Stored;
+
     bool flag(const char* key) const;
     unsigned uint(const char* key) const;
     std::string text(const char* key) const;
-    bool setProp(const char* key, Value v);
+    bool setProp(const char* key, bool v);
+    bool setProp(const char* key, unsigned v);
+    bool setProp(const char* key, const std::string& v);
+    bool setProp(const char* key, const char* v) = delete;  // would be taken as a flag
     unsigned ewldField(size_t i) const;
     bool setRecord(unsigned e, unsigned w, unsigned l, unsigned d);
     std::string deckText(const char* key, unsigned n) const;
     unsigned deckColor(const char* key, unsigned n) const;
-    bool setDeck(const char* key, unsigned n, Value v);
+    bool setDeck(const char* key, unsigned n, unsigned v);
+    bool setDeck(const char* key, unsigned n, const std::string& v);
+    bool setDeck(const char* key, unsigned n, const char* v) = delete;
 
     void openFile();
-    bool loadRows(std::map<std::string, Value>& rows, int& rc, std::string& err);
     void moveDamagedAside();
     void openDefaults();
-    bool commit(std::vector<std::pair<std::string, Value>> changes);
+    bool commit();  // writes the changes taken so far in one transaction, unless a Batch is open
     void report(const std::string& what);
 
     Main& main_;
     sqlite3* db_ = nullptr;
     std::string path_;
-    std::map<std::string, Value> stored_;   // what the file holds (or is about to)
-    std::map<std::string, Value> mem_;      // in-memory copies of the properties
-    std::map<std::string, Value> pending_;  // changes not yet committed
+    std::unique_ptr<Stored> s_;
     int batchDepth_ = 0;
     bool writeFailed_ = false;
     bool recovered_ = false;

@@ -4,7 +4,6 @@
 #include "core/Jux.hpp"
 #include "core/Main.hpp"
 #include "core/SO.hpp"
-#include "tutorial/McTutorial.hpp"
 
 #include <charconv>
 #include <utility>
@@ -259,7 +258,7 @@ void Sounds::playTrackOnce(uint64_t gen) {
 
 // ---------------------------------------------------------------- narration
 
-void Sounds::audioTutorial(unsigned nr) {
+void Sounds::audioTutorial(unsigned nr, std::function<void()> onStart) {
     if (!backend_) return;
     if (narrationChannel_ >= 0) backend_->stop(narrationChannel_);
     narrationChannel_ = -1;
@@ -267,10 +266,10 @@ void Sounds::audioTutorial(unsigned nr) {
     std::weak_ptr<bool> alive = alive_;
     backend_->load(
         tutorialPath(lang(), nr),
-        [this, alive, gen](std::shared_ptr<rt::SoundData> d) {
+        [this, alive, gen, onStart = std::move(onStart)](std::shared_ptr<rt::SoundData> d) {
             if (alive.expired() || gen != narrationGen_ || !d) return;
             narrationChannel_ = backend_->play(d, kNarrationVolume, 1, nullptr);
-            if (main_.tutorial_mc) main_.tutorial_mc->startText();
+            if (onStart) onStart();
         },
         [](const std::string&) {});
 }

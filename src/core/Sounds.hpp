@@ -32,7 +32,9 @@ public:
 
     void audioSound(const std::string& sName, const std::string& sId = "");
     void audioMusic(bool isPlay = true, unsigned nr = 0, bool repeat = true);
-    void audioTutorial(unsigned nr = 1);
+    // Plays narration nr of the tutorial, stopping the one before. onStart runs in the frame its
+    // sound starts to play (once it has loaded), unless a later narration or stopTutorial came first.
+    void audioTutorial(unsigned nr = 1, std::function<void()> onStart = {});
     void stopTutorial();
 
     // --- state, for the callers and the tests

@@ -186,7 +186,11 @@ void McDeckEdit::createLevels() {
                 empty->setPosition(x, y);
                 empty->on(rt::EventType::Click, [this](rt::Event&) {
                     mcBack->setVisible(false);
-                    if (main->info_mc) main->info_mc->show({"emptyMini"});
+                    if (main->info_mc)
+                        main->info_mc->show({"emptyMini"}, {.emptyMiniBack = [this] { backPress(); },
+                                                            .back = [this] {
+                                                                if (visible()) backPress();
+                                                            }});
                 });
                 page->addChild(empty);
             }

@@ -234,7 +234,7 @@ bool McHome::checkInfo(bool byBtn) {
         for (size_t i = 1; i < fields.size(); ++i) joined += "#" + fields[i];
         *n = joined;
         if (byBtn) closeMenu();
-        if (main->info_mc) main->info_mc->show(fields);
+        if (main->info_mc) main->info_mc->show(fields, {.closeNotice = [this] { closeInfoShowMenu(); }});
         animTapInfo();
         return true;
     }

@@ -67,8 +67,6 @@ public:
     void backPress();
     // The arrival callback of the picture views.
     void countImg();
-    // The audio service calls it when the current step's narration starts to play.
-    void startText();
     // Finish: releases the pictures and leaves through the interstitial.
     void showAd();
     // Hides the screen and opens the home screen with its full show.
@@ -117,7 +115,9 @@ private:
     void timetable3();
     void timetable5();
     void narratorEntry();
+    // Asks for the current step's narration; its text starts when the narration starts to play.
     void requestNarration(double after);
+    void startText();
     // Puts the page clip of the current step where the cloud says.
     void placePage();
     // The cloud (and the page with it) keeps its place above the narrator while it moves.

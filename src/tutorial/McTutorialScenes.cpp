@@ -47,7 +47,11 @@ void McTutorial::stopAnimations() {
 
 void McTutorial::requestNarration(double after) {
     main.sched().schedule(this, kAudioTutorial, after, [this] {
-        if (main.sounds) main.sounds->audioTutorial(step);
+        if (!main.sounds) return;
+        std::weak_ptr<const void> alive = alive_;
+        main.sounds->audioTutorial(step, [this, alive] {
+            if (!alive.expired()) startText();
+        });
     });
 }
 

@@ -147,6 +147,49 @@ TEST(SOPersistence, EverySetIsInTheFileAtOnce) {
     EXPECT_EQ(raw, "\"" + client.main->cc->encrypt("25") + "\"");
 }
 
+TEST(SOCredits, EverySetOfTheTotalIsToldOnceAndNothingElseIs) {
+    Client client;
+    SO& so = client.openStore();
+    EXPECT_TRUE(so.setV4vc(3));  // nobody listening: stored all the same
+    std::vector<unsigned> told;
+    so.onCreditChange = [&](unsigned total) { told.push_back(total); };
+
+    EXPECT_TRUE(so.setV4vc(7));
+    EXPECT_TRUE(so.setV4vc(7));  // the same total is told again, as every set is
+    EXPECT_TRUE(so.setV4vc(0));
+    EXPECT_EQ(told, (std::vector<unsigned>{7, 7, 0}));
+
+    // other values, the record included, are not the credits
+    so.setExp(40);
+    so.setWin(2);
+    so.setIsSound(false);
+    so.write("v4vc", "x");
+    EXPECT_EQ(told.size(), 3u);
+
+    // a set inside a batch is told at once, before the batch commits it
+    {
+        SO::Batch batch(so);
+        so.setV4vc(11);
+        EXPECT_EQ(told.size(), 4u);
+    }
+    // a commit that fails is still told: the game goes on with the new total
+    so.setBusyTimeout(0);
+    {
+        Locker other(client.storeFile());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(so.setV4vc(12));
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(told.back(), 12u);
+    EXPECT_EQ(so.v4vc(), 12u);
+    // without a cipher nothing is stored and nothing is told
+    client.main->cc.reset();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(so.setV4vc(13));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.size(), 5u);
+}
+
 TEST(SOPersistence, DeckSlotsOutsideTheFourAreRefused) {
     Client client;
     SO& so = client.openStore();
@@ -334,6 +377,33 @@ TEST(SOKeys, ReadAndWriteOnlyExistingKeys) {
     EXPECT_EQ(so.proposeMorale(), 50u);
 }
 
+TEST(SOKeys, WrittenValuesReadBackAsTheyWereFromTheFile) {
+    struct Case { const char* key; const char* index; SO::Value value; const char* json; } cases[] = {
+        {"isMusic", nullptr, false, "false"},
+        {"notifyType", nullptr, 7u, "7"},
+        {"gcmID", nullptr, "a \"quoted\" \\ text", R"("a \"quoted\" \\ text")"},
+        {"dName", "2", "Załoga „Ł”", "\"Załoga „Ł”\""},
+        {"dColor2", "0", 0, "0"},
+    };
+    Client client;
+    SO& so = client.openStore();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto index = c.index ? std::optional<std::string>(c.index) : std::nullopt;
+        ASSERT_TRUE(so.write(c.key, c.value, index));
+        EXPECT_EQ(c.value.json(), c.json);
+    }
+    SO& again = client.openStore();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto index = c.index ? std::optional<std::string>(c.index) : std::nullopt;
+        EXPECT_EQ(again.read(c.key, index), c.value);
+    }
+    EXPECT_EQ(again.read("gcmID")->text(), "a \"quoted\" \\ text");
+    EXPECT_EQ(again.read("isMusic")->text(), std::nullopt);
+    EXPECT_EQ(again.read("dName")->json().front(), '[');  // the whole array without an index
+}
+
 TEST(SOKeys, CoachMarksCompareWholeKeys) {
     Client client;
     SO& so = client.openStore();
@@ -454,7 +524,7 @@ TEST(SOText, InvalidUtf8IsStoredReplacedAndTheStoreStaysUsable) {
         {"addB5", [](SO& so) { return so.setAddB5("\xc3"); }, [](SO& so) { return so.addB5(); }},
         {"deck name", [](SO& so) { return so.setName(1, "Moja \xe2\x82 talia"); }, [](SO& so) { return so.getName(1); }},
         {"generic write", [](SO& so) { return so.write("gcmID", "x\xc0\xaf"); },
-         [](SO& so) { return so.read("gcmID")->get<std::string>(); }},
+         [](SO& so) { return so.read("gcmID")->text().value_or(""); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

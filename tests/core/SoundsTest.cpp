@@ -316,6 +316,35 @@ TEST_F(SoundsTest, NarrationPlaysWhenLoadedUnlessStopped) {
     EXPECT_EQ(plays("sfx/tutorial/1/3.sfx").size(), 2u);
 }
 
+TEST_F(SoundsTest, ANarrationTellsItsStartInTheFrameItStartsPlayingAndOnlyThen) {
+    // each start told: the narration's number and whether its sound was playing at that moment
+    std::vector<std::pair<unsigned, bool>> told;
+    auto request = [&](unsigned nr) {
+        sounds->audioTutorial(nr, [&, nr] {
+            auto p = plays(Sounds::tutorialPath(1, nr));
+            told.emplace_back(nr, !p.empty() && backend().isPlaying(p.back().channel));
+        });
+    };
+    using Told = std::vector<std::pair<unsigned, bool>>;
+    backend().withhold("sfx/tutorial/1/3.sfx");
+    request(3);
+    EXPECT_TRUE(told.empty()) << "still loading";
+    backend().releaseWithheld("sfx/tutorial/1/3.sfx");
+    EXPECT_EQ(told, (Told{{3, true}}));
+
+    backend().withhold("sfx/tutorial/1/5.sfx");
+    request(5);
+    sounds->stopTutorial();
+    backend().releaseWithheld("sfx/tutorial/1/5.sfx");
+    backend().withhold("sfx/tutorial/1/2.sfx");
+    request(2);
+    request(1);  // the later request wins
+    backend().releaseWithheld("sfx/tutorial/1/2.sfx");
+    backend().markMissing("sfx/tutorial/1/4.sfx");
+    request(4);
+    EXPECT_EQ(told, (Told{{3, true}, {1, true}})) << "neither a stopped, a replaced nor a missing narration tells";
+}
+
 struct SoundsWithoutBuiltins : SoundsTest {
     void beforeSounds() override {
         client->sound.markMissing("sfx/builtin/aBtn1.sfx");

@@ -96,13 +96,11 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
         const int killAfter = many(rng);
         std::string buffer;
         int lines = 0;
-        const auto runEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (lines < killAfter && std::chrono::steady_clock::now() < runEnd) {
-            pollfd p{pipeFd[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
+        // Takes a chunk of the pipe; false at its end.
+        auto take = [&] {
             char chunk[512];
             const ssize_t n = ::read(pipeFd[0], chunk, sizeof chunk);
-            if (n <= 0) break;
+            if (n <= 0) return false;
             buffer.append(chunk, static_cast<size_t>(n));
             size_t nl;
             while ((nl = buffer.find('\n')) != std::string::npos) {
@@ -115,10 +113,20 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
                 next = std::max(next, v + 1);
                 ++lines;
             }
+            return true;
+        };
+        const auto runEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (lines < killAfter && std::chrono::steady_clock::now() < runEnd) {
+            pollfd p{pipeFd[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            if (!take()) break;
         }
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        // What the writer acknowledged before it died and was not read yet counts too.
+        while (take()) {
+        }
         ::close(pipeFd[0]);
         ASSERT_GT(lines, 0) << "the writer acknowledged nothing in run " << run;
 

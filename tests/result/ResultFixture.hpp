@@ -56,6 +56,7 @@ public:
         m.addChild(m.toast_mc);
         m.sd = std::make_shared<ServerData>(m);
         m.sf = std::make_shared<ServerFunctions>(m);
+        m.postCreditsToServer();
         auto i = http().last("serverData");
         if (i) http().complete(*i, main().ccNew->encrypt(std::string(kBase) + "||5#5#5#65#2||ok"));
     }

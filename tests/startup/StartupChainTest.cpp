@@ -39,6 +39,16 @@ TEST(StartupChain, StepsOneToFourRunAtOnceAndStepFiveWaitsTwoAndAHalfSeconds) {
     EXPECT_EQ(m.sf->retryCounter, 1u);
 }
 
+TEST(StartupChain, FromStepFiveEverySetOfTheCreditsIsPostedToTheServer) {
+    TestClient c;
+    Main& m = c.startAtHome();
+    const size_t before = c.http.count("saveV4VC");
+    m.so->setV4vc(12);
+    m.so->setExp(5);
+    ASSERT_EQ(c.http.count("saveV4VC"), before + 1);
+    EXPECT_EQ(c.http.requests()[*c.http.last("saveV4VC")].get("amount"), "12");
+}
+
 TEST(StartupChain, TheWarningHoldsStepSevenUntilAccepted) {
     TestClient c;
     Main& m = c.start();

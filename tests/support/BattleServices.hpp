@@ -102,6 +102,7 @@ inline Main& startOnlinePlayer(TestClient& client) {
     m.addChild(m.gr_mc);
     m.sd = std::make_shared<ServerData>(m);
     m.sf = std::make_shared<ServerFunctions>(m);
+    m.postCreditsToServer();
     return m;
 }
 

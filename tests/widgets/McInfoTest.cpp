@@ -4,6 +4,7 @@
 
 #include "core/McInfo.hpp"
 #include "home/McHome.hpp"
+#include "online/ServerFunctions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,9 @@ TEST_F(DialogScene, UpdateLinkOpensAndQuitsHalfASecondLater) {
 }
 
 TEST_F(DialogScene, OtherLinksOpenAndTheDialogStays) {
-    info->show(split("info#1#See our page#b#Visit#https://social.example/p#g#Close#"));
+    // a server notice, shown as the home screen shows it
+    m->sf->infoMessage = "info#1#See our page#b#Visit#https://social.example/p#g#Close#";
+    ASSERT_TRUE(m->home_mc->checkInfo());
     c.advance(0.31);
     c.press(*info->mcBtn1);
     EXPECT_EQ(c.openedUrls.size(), 1u);
@@ -216,6 +219,48 @@ TEST_F(DialogScene, OtherLinksOpenAndTheDialogStays) {
     c.press(*info->mcBtn2);
     EXPECT_FALSE(info->visible());
     EXPECT_TRUE(m->home_mc->isMenuOpen());
+}
+
+TEST_F(DialogScene, ButtonsRunTheHandlersOfWhoeverShowedTheDialog) {
+    std::string ran;
+    McInfo::Handlers handlers{.gameOverLose = [&] { ran += "lose"; },
+                              .gameOverWin = [&] { ran += "win"; },
+                              .gameOverError = [&] { ran += "error"; },
+                              .emptyMiniBack = [&] { ran += "emptyMiniBack"; },
+                              .closeNotice = [&] { ran += "closeNotice"; },
+                              .back = [&] { ran += "back"; }};
+    struct Row { std::vector<std::string> fields; const char* ran; bool closesWithout; } rows[] = {
+        {{"connectionLost"}, "lose", false},
+        {{"enemyGiveUp"}, "win", false},
+        {{"enemyConnectionLostStart"}, "error", false},
+        {{"emptyMini"}, "emptyMiniBack", true},
+        {split("info#1#Hello#g#OK#"), "closeNotice", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fields[0]);
+        ran.clear();
+        info->show(r.fields, handlers);
+        c.advance(0.31);
+        c.press(*info->mcBtn1);
+        EXPECT_EQ(ran, r.ran);
+        EXPECT_TRUE(info->visible()) << "the handler decides when it closes";
+        // shown without handlers: the button does nothing of the caller's; the notices close
+        ran.clear();
+        info->show(r.fields);
+        c.advance(0.31);
+        c.press(*info->mcBtn1);
+        EXPECT_EQ(ran, "");
+        EXPECT_EQ(info->visible(), !r.closesWithout);
+    }
+    ran.clear();
+    info->show({"emptyMini"}, handlers);
+    c.advance(0.31);
+    c.press(*info->mcBack);
+    EXPECT_EQ(ran, "back");
+    info->show({"emptyMini"});
+    c.advance(0.31);
+    c.press(*info->mcBack);
+    EXPECT_EQ(ran, "back") << "no handler: the arrow does nothing";
 }
 
 TEST_F(DialogScene, ANoticeWithoutButtonsCanStillBeClosed) {
