@@ -38,7 +38,7 @@
 #include "runtime/Scheduler.hpp"
 #include "tutorial/McTip.hpp"
 
-McGame::McGame(Main& m) : HasMain(&m) {
+McGame::McGame(Main& m) : HasMain(&m), duelPlayer_(duel_, m.sched()) {
     setName("game_mc");
     setVisible(false);
     enemyLevel = 0;
@@ -149,6 +149,9 @@ void McGame::show() {
 void McGame::cancelBattleTimers() {
     rt::Scheduler& s = main->sched();
     s.unscheduleTarget(this);
+    // the duel's own steps still to come go with the screen's
+    duel_.end();
+    duelPlayer_.stop();
     cancelWidgetTimers();
     if (man_mc) man_mc->cancelTimers();
     // Everything else that moves on the screen: cards, backs, markers, banner, cover, tokens.

@@ -1,4 +1,5 @@
 #pragma once
+#include "battle/DuelPlayer.hpp"
 #include "battle/McBtnSettings.hpp"
 #include "core/HasMain.hpp"
 #include "duel/Duel.hpp"
@@ -43,6 +44,8 @@ class McGame : public rt::Clip, public HasMain {
     // The duel's state. Declared first: the named members below refer into it, and the counters
     // show its sides.
     Duel duel_;
+    // Plays the duel's rule steps on the screen's clock and hands its events to the views.
+    DuelPlayer duelPlayer_;
 
 public:
     explicit McGame(Main& m);
@@ -50,6 +53,7 @@ public:
 
     Duel& duel() { return duel_; }
     const Duel& duel() const { return duel_; }
+    DuelPlayer& duelPlayer() { return duelPlayer_; }
 
     // --- children placed on the screen
     std::shared_ptr<rt::Clip> mcBg;  // holds imgBg

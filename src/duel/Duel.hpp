@@ -1,9 +1,11 @@
 #pragma once
 #include "duel/DuelBoard.hpp"
 #include "duel/DuelDeck.hpp"
+#include "duel/DuelEvents.hpp"
 #include "duel/DuelSetup.hpp"
 #include "duel/DuelSide.hpp"
 #include "duel/DuelStats.hpp"
+#include "duel/DuelTimeline.hpp"
 
 #include <memory>
 #include <vector>
@@ -13,7 +15,7 @@
 // writes it. Sides are shared so that a widget bound to one stays valid as long as it lives.
 class Duel {
 public:
-    enum class Side { Local, Remote };
+    using Side = DuelEvents::Side;
 
     DuelSetup setup;
     DuelBoard board;
@@ -57,9 +59,51 @@ public:
         timeDiv = 1;
         isAnyAction = false;
         *stats_ = DuelStats{};
+        beginTime();
+    }
+
+    // --- the duel's time: the rule steps still to come and what has happened. A rule runs its
+    // immediate part, leaves the rest as steps on the timeline and reports what it did as events;
+    // the device collects them and shows them.
+    DuelTimeline& timeline() { return timeline_; }
+    const DuelTimeline& timeline() const { return timeline_; }
+    double nextDue() const { return timeline_.nextDue(); }
+    // Steps of a rule are still to come: its consequences have not all landed.
+    bool isResolving() const { return !timeline_.empty(); }
+    // Runs the steps due at the next due time, each at its own due time, and hands over what they did.
+    std::vector<DuelEvent> runDue() {
+        timeline_.runDue();
+        return takeEvents();
+    }
+    // Runs the pending steps up to and including `step` (none when it is not pending).
+    std::vector<DuelEvent> runThrough(DuelTimeline::StepId step) {
+        timeline_.runThrough(step);
+        return takeEvents();
+    }
+    // Runs everything pending to its end, as time would.
+    std::vector<DuelEvent> settle() {
+        timeline_.settle();
+        return takeEvents();
+    }
+    // The duel is over: what was still to come does not happen.
+    void end() { timeline_.clear(); }
+    // Reports an event at the model's time.
+    void emit(DuelEvents::What what) { events_.push_back(DuelEvent{timeline_.now(), std::move(what)}); }
+    // The events reported since the last call, in order.
+    std::vector<DuelEvent> takeEvents() {
+        std::vector<DuelEvent> out;
+        out.swap(events_);
+        return out;
     }
 
 private:
+    void beginTime() {
+        timeline_.clear();
+        events_.clear();
+    }
+    DuelTimeline timeline_;
+    std::vector<DuelEvent> events_;
+
     std::shared_ptr<DuelStats> stats_ = std::make_shared<DuelStats>();
     Side turn_ = Side::Remote;
     std::shared_ptr<DuelSide> local_ = std::make_shared<DuelSide>();
