@@ -1,6 +1,7 @@
 #include "ServerSettings.hpp"
 
 #include "FormParser.hpp"
+#include "GameStore.hpp"
 #include "http/ClientAddress.hpp"
 
 #include "runtime/Config.hpp"
@@ -110,7 +111,8 @@ std::string ServerSettings::usage() {
            "                  (default http://<bind>:<port>/, https:// with --tls-cert)\n"
            "  --tls-cert FILE the server's certificate chain (PEM): HTTPS only, TLS 1.2 and later\n"
            "  --tls-key FILE  the private key of that certificate (PEM, without a pass phrase)\n"
-           "  --threads N     threads that run the requests (default 16)\n"
+           "  --threads N     threads that run the requests (default 128 on SQLite, 16 on\n"
+           "                  PostgreSQL)\n"
            "  --io-threads N  threads that read and write the connections (default 2)\n"
            "  --max-connections N   open connections at most; at the cap the longest idle one\n"
            "                  is closed for a new one (default 10000)\n"
@@ -150,7 +152,7 @@ std::string ServerSettings::baseWarning() const {
 
 bool ServerSettings::parse(const std::vector<std::string>& args, std::string& error, bool& help) {
     help = false;
-    bool portGiven = false;
+    bool portGiven = false, threadsGiven = false;
     database = defaultDatabase();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -194,6 +196,7 @@ bool ServerSettings::parse(const std::vector<std::string>& args, std::string& er
                 return false;
             }
             o->set(http, n);
+            threadsGiven = threadsGiven || a == "--threads";
         } else {
             error = "unknown option: " + a;
             return false;
@@ -204,6 +207,10 @@ bool ServerSettings::parse(const std::vector<std::string>& args, std::string& er
         return false;
     }
     if (!baseAddress.empty() && baseAddress.back() != '/') baseAddress.push_back('/');
+    // On SQLite a writing request holds its thread until its group's commit, mostly waiting to be
+    // woken rather than working, so it takes more threads to keep the one writer busy; on
+    // PostgreSQL each thread holds a connection, which the database's connection cap bounds.
+    if (!threadsGiven) http.workerThreads = GameStore::isPostgresAddress(database) ? kPostgresThreads : kSqliteThreads;
     if (!portGiven && !configFile.empty()) {
         rt::Config config;
         if (config.loadFile(configFile)) {

@@ -17,6 +17,10 @@ struct ServerSettings {
     std::string tlsCertificate, tlsKey;  // PEM files; both given: the server speaks HTTPS only
     kvhttp::HttpLimits http;  // threads, connections, time-outs, sizes, refusal log, proxy
 
+    // request threads unless --threads says otherwise
+    static constexpr int kSqliteThreads = 128;
+    static constexpr int kPostgresThreads = 16;
+
     // Fills the settings from `args` (without the program name). Returns false with a message in
     // `error` for a malformed command line; `help` is set for --help.
     bool parse(const std::vector<std::string>& args, std::string& error, bool& help);

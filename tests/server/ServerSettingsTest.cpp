@@ -64,6 +64,28 @@ TEST(ServerSettings, TheFrontsLimitsComeFromTheCommandLine) {
     EXPECT_TRUE(defaults.http.trustedProxies.empty()) << "no proxy is trusted unless configured";
 }
 
+TEST(ServerSettings, RequestThreadsDependOnTheDatabaseUnlessGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        int threads;
+    };
+    for (const auto& c : std::vector<Case>{
+             {{}, ServerSettings::kSqliteThreads},
+             {{"--db", "/var/lib/kolvena/server.db"}, ServerSettings::kSqliteThreads},
+             {{"--db", "postgresql://kv@10.0.0.5:5432/kolvena"}, ServerSettings::kPostgresThreads},
+             {{"--db", "postgres://kv@10.0.0.5/kolvena"}, ServerSettings::kPostgresThreads},
+             {{"--threads", "5"}, 5},
+             {{"--threads", "5", "--db", "postgresql://kv@10.0.0.5/kolvena"}, 5},
+             {{"--db", "postgresql://kv@10.0.0.5/kolvena", "--threads", "200"}, 200},
+         }) {
+        ServerSettings s;
+        std::string error;
+        bool help = false;
+        ASSERT_TRUE(s.parse(c.args, error, help)) << error;
+        EXPECT_EQ(s.http.workerThreads, c.threads) << ::testing::PrintToString(c.args);
+    }
+}
+
 TEST(ServerSettings, RefusesMalformedCommandLines) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--port"}, {"--port", "x"}, {"--port", "65536"}, {"--threads", "0"}, {"--what", "1"},
