@@ -1,6 +1,18 @@
 #pragma once
 #include <string>
 
+// How a stat refresh changes a modified value: raise it, lower it (never below 0), set the
+// effective attack for one blow only, or lower the health without a hit (never below 1).
+enum class StatOp { None, Add, Sub, Temp, SubNoHit };
+
+// What a stat refresh did: the damage of the hit it took (0: none), whether that hit set it off
+// instead (an e9 keeps its values), and the effective values it should now show and store.
+struct StatChange {
+    unsigned hit = 0;
+    bool explodes = false;
+    unsigned attack = 0, health = 0;
+};
+
 // One piece's match state: its card, its stats, its weapon and throws, its marks and flags. A piece
 // on the board, a card token being played, a deck tile and a tutorial figure each hold one; the view
 // of the piece reads and writes it, and the board shares the record of each piece it holds, so the
@@ -39,4 +51,12 @@ struct DuelPiece {
     // Where it stands: the field it was last put, moved or handed to (a gift's token, a card that
     // takes no slot too), kept when it dies; -1 before that and once it has left the board.
     int field = -1;
+
+    static constexpr unsigned kStatCap = 99;  // no effective value shows more
+
+    // The arithmetic of a stat refresh: changes the modified values by the two operations (attack
+    // by `a`, health by `h`), takes the hit's own reactions (e5 grows by 2, e9 explodes untouched)
+    // and works out the effective values: the attack halved after a move, or the given one for a
+    // blow, both capped. It stores no effective value and takes no death: the caller does.
+    StatChange changeStats(StatOp attackOp, unsigned a, StatOp healthOp, unsigned h);
 };

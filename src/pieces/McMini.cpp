@@ -270,50 +270,30 @@ int McMini::weaponAttackOf(const Main* m, const std::string& w) {
     return static_cast<int>(m->appXML->getCardAttack(w));
 }
 
+namespace {
+StatOp statOpOf(const std::string& type) {
+    if (type == "add") return StatOp::Add;
+    if (type == "sub") return StatOp::Sub;
+    if (type == "temp") return StatOp::Temp;
+    if (type == "subNoHit") return StatOp::SubNoHit;
+    return StatOp::None;
+}
+} // namespace
+
 void McMini::updateParams(const std::string& aType, unsigned a, const std::string& hType, unsigned h,
                           bool forceReload) {
     if (isDeath || isUnloading) return;
-    const int attackBefore = modAttack, healthBefore = modHealth;
-    // attack
-    if (aType == "add")
-        modAttack += static_cast<int>(a);
-    else if (aType == "sub")
-        modAttack = std::max(0, modAttack - static_cast<int>(a));
-    // health
-    if (hType == "add") {
-        modHealth += static_cast<int>(h);
-    } else if (hType == "sub") {
-        modHealth = std::max(0, modHealth - static_cast<int>(h));
-        if (h > 0) {
-            if (sId == "e5") modAttack += 2;
-            showHit(h);
-            if (sId == "e9") {  // it explodes with its values as they were
-                modAttack = attackBefore;
-                modHealth = healthBefore;
-                startBoom();
-                return;
-            }
-        }
-    } else if (hType == "subNoHit") {
-        modHealth = std::max(1, modHealth - static_cast<int>(h));
+    const StatChange change = piece_->changeStats(statOpOf(aType), a, statOpOf(hType), h);
+    if (change.hit > 0) showHit(change.hit);
+    if (change.explodes) {
+        startBoom();
+        return;
     }
     // weapon badge
     const int wFrame = WeaponBadge::frameOf(sIdWeapon);
     if (mcW->currentFrame() != wFrame) isChanged = true;
-    // effective values
-    const bool temp = (aType == "temp");
-    const bool halved = actionCount == 1 || actionCount == 4 || actionCount == 6 || actionCount == 7;
-    unsigned att;
-    if (actionCount == 7 && temp)
-        att = a;
-    else if (halved)
-        att = static_cast<unsigned>((modAttack + 1) / 2);
-    else if (temp)
-        att = a;
-    else
-        att = static_cast<unsigned>(modAttack);
-    setAttack(std::min(att, kStatCap));
-    setHealth(std::min(static_cast<unsigned>(std::max(modHealth, 0)), kStatCap));
+    setAttack(change.attack);
+    setHealth(change.health);
     if (isUnloading) return;  // the death ended the battle and the board was cleared
     // tints; d1's own w2 is part of its card values, so it raises no expectation while it lasts
     if (builtInWeapon_ && sIdWeapon != "w2") builtInWeapon_ = false;

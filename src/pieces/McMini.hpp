@@ -43,7 +43,7 @@ public:
     static constexpr double kImgLoadRetryDelay = 0.1;
     // How long a dying piece waits for a portrait still on its way before it is drawn without it.
     static constexpr double kDeathPortraitWait = 0.5;
-    static constexpr unsigned kStatCap = 99;
+    static constexpr unsigned kStatCap = DuelPiece::kStatCap;
     static constexpr unsigned kAchievementValue = 30;
 
     McMini(Main& m, const std::string& id, unsigned mode = kModeEditor, unsigned aCount = 0);

@@ -72,7 +72,7 @@ protected:
     }
 
     void setBoard(const std::vector<Piece>& board) {
-        duel.begin();
+        duel.begin();  // an empty board, as a new duel opens
         for (const Piece& p : board) place(p);
     }
 
