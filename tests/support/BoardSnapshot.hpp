@@ -23,11 +23,8 @@ inline std::string pieceState(const McMini& p, bool flipSide = false, bool withT
 
 // Field i (as this device numbers it) with its piece, trap and dung.
 inline std::string fieldState(const McField& f, bool flipSide = false, bool withTurnState = true) {
-    std::string s;
-    if (f.mini_mc && !f.mini_mc->isDeath) s += pieceState(*f.mini_mc, flipSide, withTurnState);
-    if (f.trap_mc) s += std::string(" trap") + ((flipSide ? !f.trap_mc->isEnemy : f.trap_mc->isEnemy) ? "'" : "");
-    if (f.shit_mc) s += " dung" + std::to_string(f.shit_mc->countShit);
-    return s;
+    const auto record = [](const std::shared_ptr<McMini>& m) { return m ? m->piece().get() : nullptr; };
+    return slotsState(record(f.mini_mc), record(f.trap_mc), record(f.shit_mc), flipSide, withTurnState);
 }
 
 // The whole board in field order, one line per field that holds anything.

@@ -30,13 +30,19 @@ inline std::string pieceState(const DuelPiece& p, bool flipSide = false, bool wi
     return s;
 }
 
+// One field from what stands in its three slots (any may be empty).
+inline std::string slotsState(const DuelPiece* piece, const DuelPiece* trap, const DuelPiece* dung,
+                              bool flipSide = false, bool withTurnState = true) {
+    std::string s;
+    if (piece && !piece->isDeath) s += pieceState(*piece, flipSide, withTurnState);
+    if (trap) s += std::string(" trap") + ((flipSide ? !trap->isEnemy : trap->isEnemy) ? "'" : "");
+    if (dung) s += " dung" + std::to_string(dung->countShit);
+    return s;
+}
+
 // One field with its piece, trap and dung.
 inline std::string fieldState(const DuelField& f, bool flipSide = false, bool withTurnState = true) {
-    std::string s;
-    if (f.piece && !f.piece->isDeath) s += pieceState(*f.piece, flipSide, withTurnState);
-    if (f.trap) s += std::string(" trap") + ((flipSide ? !f.trap->isEnemy : f.trap->isEnemy) ? "'" : "");
-    if (f.dung) s += " dung" + std::to_string(f.dung->countShit);
-    return s;
+    return slotsState(f.piece.get(), f.trap.get(), f.dung.get(), flipSide, withTurnState);
 }
 
 inline std::string cardList(const std::vector<std::string>& ids) {
