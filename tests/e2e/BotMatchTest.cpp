@@ -83,6 +83,7 @@ TEST_F(E2EBotMatch, ServerKilledInMidBattleLosesNoAction) {
         bot.step();
         run(pending, 3);
     }
+    EXPECT_EQ(bot.targetsDiffer, "");
     ASSERT_TRUE(pending());
     const unsigned sentBefore = a.gc().actionNrMy + b.gc().actionNrMy;
     // it stays away for a while: what is not confirmed is resent into the void

@@ -58,6 +58,7 @@ protected:
             bot.step();
             run(pending, 3);
         }
+        EXPECT_EQ(bot.targetsDiffer, "");
         ASSERT_TRUE(pending()) << "A has actions the dead process never confirmed";
         runFor(2);  // resent into the void a while
         relay.setTarget(second->port());

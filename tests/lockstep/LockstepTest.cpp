@@ -62,6 +62,7 @@ TEST(LockstepHarness, SeesWhatDiffers) {
         bot.step();
         d.acted();
     }
+    EXPECT_EQ(bot.targetsDiffer, "");
     ASSERT_TRUE(d.runUntil([&d] { return d.quiet(); }, 120));
     ASSERT_EQ(d.mirrorDiff(), "");
     auto p = anyPiece();
