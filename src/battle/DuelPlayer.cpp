@@ -13,10 +13,12 @@ DuelPlayer::DuelPlayer(Duel& duel, rt::Scheduler& sched)
     duel_.timeline().setListener([this](DuelTimeline::StepId step, double offset) {
         sched_.schedule(this, kWake, offset, [this, step] { wake(step); });
     });
+    duel_.setViewer([this] { play(duel_.takeEvents()); });
 }
 
 DuelPlayer::~DuelPlayer() {
     duel_.timeline().setListener(nullptr);
+    duel_.setViewer(nullptr);
     sched_.unscheduleTarget(this);
 }
 

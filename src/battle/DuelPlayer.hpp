@@ -15,6 +15,8 @@ class Scheduler;
 // scheduler at its own due time (one wake per step, made when the step is made, so it runs in the
 // scheduler's order among the screen's other work), and what the steps report is handed to the
 // handlers of each event kind in order. The duel's time outside a step follows the scheduler's.
+// It is also the duel's viewer: what a rule shows at once (Duel::show) is handed to the handlers
+// there and then, unless a handler is running, whose events come first.
 // busy() tells whether a picture an event started is still running.
 class DuelPlayer {
 public:

@@ -58,6 +58,13 @@ McGame::McGame(Main& m) : HasMain(&m), duelPlayer_(duel_, m.sched()) {
         fields_array.push_back(std::make_shared<McField>(m, i, duel_.board.field(i)));
         addChild(fields_array.back());
     }
+    // A death frees its field at once: the field goes unlit and lets the piece's view go.
+    duelPlayer_.on<DuelEvents::Died>([this](const DuelEvent&, const DuelEvents::Died& d) {
+        if (d.piece->field < 0 || static_cast<size_t>(d.piece->field) >= fields_array.size()) return;
+        McField& f = *fields_array[static_cast<size_t>(d.piece->field)];
+        f.setFrame();
+        if (f.mini_mc && f.mini_mc->piece() == d.piece) f.vacate(McField::Slot::Piece);
+    });
     morale_mc = std::make_shared<McMorale>(duel_.sidePtr(Duel::Side::Local));
     morale_mc->setName("mcMorale");
     moraleEnemy_mc = std::make_shared<McMorale>(duel_.sidePtr(Duel::Side::Remote));

@@ -7,6 +7,7 @@
 #include "duel/DuelStats.hpp"
 #include "duel/DuelTimeline.hpp"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,7 +97,34 @@ public:
         return out;
     }
 
+    // --- deaths (DuelDeaths.cpp)
+    // What a death sets off beyond the duel's own state: the side's morale falls by the level (the
+    // morale's own entry, which may end the duel), an achievement of the own device, and the last
+    // will of a card that leaves something behind when it dies (a c4 calls its a5).
+    class DeathHooks {
+    public:
+        virtual ~DeathHooks() = default;
+        virtual void moraleLost(Side side, unsigned amount) = 0;
+        virtual void achievement(const char* key) = 0;
+        virtual void lastWill(const std::shared_ptr<DuelPiece>& piece) = 0;
+    };
+    // A piece just marked dead (DuelPiece::setHealth): the piece slot holding it is freed at once and
+    // the death is reported (Died) and shown before anything follows from it. A piece that stood alive
+    // on the board then costs, once: its side loses morale by its level, the counters move (a kill
+    // of an opponent's piece, a loss of an own one), the first kill is an achievement, and its last
+    // will follows. An exploding e9 is counted by its explosion; a piece off the board costs nothing.
+    void applyDeath(const std::shared_ptr<DuelPiece>& piece, bool wasAlive, DeathHooks& hooks);
+
+    // The views show what has happened so far, now: a rule calls it where the picture of a change
+    // starts before the rule goes on. Without a viewer the events wait for takeEvents.
+    void setViewer(std::function<void()> viewer) { viewer_ = std::move(viewer); }
+    void show() {
+        if (viewer_) viewer_();
+    }
+
 private:
+    std::function<void()> viewer_;
+
     void beginTime() {
         timeline_.clear();
         events_.clear();

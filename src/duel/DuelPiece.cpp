@@ -43,3 +43,17 @@ StatChange DuelPiece::changeStats(StatOp attackOp, unsigned a, StatOp healthOp, 
     out.health = std::min(static_cast<unsigned>(std::max(modHealth, 0)), kStatCap);
     return out;
 }
+
+HealthStored DuelPiece::setHealth(unsigned v) {
+    HealthStored out;
+    const unsigned before = health;
+    health = v;
+    if (v == 0 && isCharacter()) {
+        isDeath = true;
+        out.died = true;
+        out.wasAlive = before > 0;
+        return out;
+    }
+    out.achievement = v >= kAchievementValue && !isEnemy;
+    return out;
+}

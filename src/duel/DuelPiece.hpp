@@ -13,6 +13,14 @@ struct StatChange {
     unsigned attack = 0, health = 0;
 };
 
+// What storing a new health did: a character reached 0 and is dead now (and whether it stood alive
+// before, which a card without health never did), or an own piece reached the achievement value.
+struct HealthStored {
+    bool died = false;
+    bool wasAlive = false;
+    bool achievement = false;
+};
+
 // One piece's match state: its card, its stats, its weapon and throws, its marks and flags. A piece
 // on the board, a card token being played, a deck tile and a tutorial figure each hold one; the view
 // of the piece reads and writes it, and the board shares the record of each piece it holds, so the
@@ -53,6 +61,20 @@ struct DuelPiece {
     int field = -1;
 
     static constexpr unsigned kStatCap = 99;  // no effective value shows more
+    static constexpr unsigned kAchievementValue = 30;  // an own piece's value this high is an achievement
+
+    // A character card: levels 1 to 5 (the deck editor's paging tiles are none).
+    bool isCharacter() const { return level >= 1 && level <= 5 && sId != "prev" && sId != "next"; }
+
+    // Stores the effective attack; true when it reaches the achievement value on a piece that is not
+    // the opponent's.
+    bool setAttack(unsigned v) {
+        attack = v;
+        return v >= kAchievementValue && !isEnemy;
+    }
+    // Stores the effective health. 0 on a character marks it dead at once (its slot and its losses
+    // are the duel's: Duel::applyDeath); otherwise it may reach the achievement value as the attack does.
+    HealthStored setHealth(unsigned v);
 
     // The arithmetic of a stat refresh: changes the modified values by the two operations (attack
     // by `a`, health by `h`), takes the hit's own reactions (e5 grows by 2, e9 explodes untouched)

@@ -217,44 +217,45 @@ void McMini::buildParts() {
 // --- properties
 
 void McMini::setAttack(unsigned v) {
-    attack_ = v;
-    if (v >= kAchievementValue && !isEnemy && main && main->gs) main->gs->unlockAchievement("nieMaLipy");
+    if (piece_->setAttack(v) && main && main->gs) main->gs->unlockAchievement("nieMaLipy");
 }
 
-void McMini::setHealth(unsigned v) {
-    const unsigned before = health_;
-    health_ = v;
-    if (v == 0 && isCharacter() && !isPagingTile()) {
-        isDeath = true;
-        if (field_mc()) {
-            field_mc()->setFrame();
-            field_mc()->vacateIf(this);
-        }
-        // A character that never stood alive (a card without health) brings no losses.
-        if (before > 0) applyDeath();
-        return;
+namespace {
+
+// A death's consequences that still live on the battle screen: the morale widgets, the game
+// services and the card's own effect.
+class LossesOnScreen final : public Duel::DeathHooks {
+public:
+    LossesOnScreen(McGame& game, McMini& piece) : game_(game), piece_(piece) {}
+    void moraleLost(Duel::Side side, unsigned amount) override {
+        McMorale* m = (side == Duel::Side::Remote ? game_.moraleEnemy_mc : game_.morale_mc).get();
+        if (m) m->reduce(amount);
     }
-    if (v >= kAchievementValue && !isEnemy && main && main->gs) main->gs->unlockAchievement("okazZdrowia");
+    void achievement(const char* key) override {
+        if (game_.main->gs) game_.main->gs->unlockAchievement(key);
+    }
+    void lastWill(const std::shared_ptr<DuelPiece>&) override { game_.special(piece_.sId, &piece_); }
+
+private:
+    McGame& game_;
+    McMini& piece_;
+};
+
+}  // namespace
+
+void McMini::setHealth(unsigned v) {
+    const HealthStored stored = piece_->setHealth(v);
+    if (stored.achievement && main && main->gs) main->gs->unlockAchievement("okazZdrowia");
+    if (!stored.died) return;
+    McGame* g = game();
+    if (!g) return;  // no board: nothing to free, nothing lost
+    // Tutorial figures and deck tiles cost nothing.
+    if (stored.wasAlive && (miniMode <= kModeEditor || inTutorial())) deathApplied_ = true;
+    LossesOnScreen hooks(*g, *this);
+    g->duel().applyDeath(piece_, stored.wasAlive, hooks);
 }
 
 bool McMini::inTutorial() const { return main && main->tutorial_mc && main->tutorial_mc->visible(); }
-
-void McMini::applyDeath() {
-    if (deathApplied_ || miniMode <= kModeEditor || !main) return;
-    deathApplied_ = true;
-    // An exploding e9 is counted by its explosion.
-    if (sId == "e9" || inTutorial()) return;
-    McGame* game = main->game_mc.get();
-    if (isEnemy) {
-        if (game && game->moraleEnemy_mc) game->moraleEnemy_mc->reduce(level);
-        if (game) game->duel().stats().kill += 1;
-        if (main->gs) main->gs->unlockAchievement("pierwszaKrew");
-    } else {
-        if (game && game->morale_mc) game->morale_mc->reduce(level);
-        if (game) game->duel().stats().dead += 1;
-    }
-    if (sId == "c4" && game) game->special("c4", this);
-}
 
 // --- stats and redraw
 

@@ -44,7 +44,7 @@ public:
     // How long a dying piece waits for a portrait still on its way before it is drawn without it.
     static constexpr double kDeathPortraitWait = 0.5;
     static constexpr unsigned kStatCap = DuelPiece::kStatCap;
-    static constexpr unsigned kAchievementValue = 30;
+    static constexpr unsigned kAchievementValue = DuelPiece::kAchievementValue;
 
     McMini(Main& m, const std::string& id, unsigned mode = kModeEditor, unsigned aCount = 0);
     ~McMini() override;
@@ -239,7 +239,6 @@ private:
     void portraitFailed(uint64_t gen);
     void releasePortrait();
     void releaseSnapshot();
-    void applyDeath();        // the game-state side of a death
     void startDeathPicture(); // gravestone, fade, removal
     void killAnimations();
     // Input bookkeeping: every listener the piece registered, so that each can be removed exactly.

@@ -282,6 +282,35 @@ TEST(CardEffects, E2SparesAnArrivingA5AndADeadE2MakesNoSplash) {
     }
 }
 
+// The splash's victims are fixed when it starts: one gone by its turn (dead, or taken off the board
+// alive and leaving) is skipped, and the others are hit all the same.
+TEST(CardEffects, E2SkipsAVictimGoneBeforeItsTurn) {
+    for (bool dead : {true, false}) {
+        SCOPED_TRACE(dead ? "dead" : "off the board");
+        BoardClient c;
+        auto e2 = c.put("e2", 9);
+        const std::vector<unsigned> around = BoardGeometry::adjacentFields(9, 1);
+        ASSERT_GE(around.size(), 3u);
+        std::vector<std::shared_ptr<McMini>> victims;
+        for (size_t k = 0; k < 3; ++k) victims.push_back(c.put("a6", around[k], true));
+        c.game().special("e2", e2.get());
+        c.advance(0.25);  // the first is hit 0.2 s in, the next one 0.2 s later
+        EXPECT_EQ(victims[0]->health(), 1u);
+        const int morale = c.game().moraleEnemy_mc->morale;
+        if (dead) {
+            victims[1]->updateParams("", 0, "sub", 9);
+        } else {
+            c.field(around[1]).vacate(McField::Slot::Piece);
+            victims[1]->standOn(nullptr);
+            victims[1]->unloadMini();
+        }
+        c.advance(1);
+        EXPECT_EQ(victims[1]->health(), dead ? 0u : 3u);
+        EXPECT_EQ(victims[2]->health(), 1u);
+        EXPECT_EQ(c.game().moraleEnemy_mc->morale, morale - (dead ? 1 : 0)) << "its death counted once";
+    }
+}
+
 TEST(CardEffects, E2CountsTheOpponentsItKillsForFuria) {
     BoardClient c;
     c.game().szajbusKillCounter = 1;  // the melee hit's own kill

@@ -341,6 +341,22 @@ TEST(WeaponTransfer, ThrowsTravelAndADeadThiefGainsNothing) {
     EXPECT_EQ(clip->parent(), nullptr) << "the clip still leaves";
 }
 
+// A thief taken off the board alive before its gain arrives (it is leaving) gains nothing either.
+TEST(WeaponTransfer, AThiefLeavingTheBoardBeforeItsGainGainsNothing) {
+    Board b;
+    auto robbed = b.put("c3", 6, true);
+    robbed->giveWeapon("w2");
+    auto thief = b.put("b3", 5);
+    auto clip = std::make_shared<McMiniW>(*robbed, *thief);
+    b.game().addChild(clip);
+    b.field(5).vacate(McField::Slot::Piece);
+    thief->standOn(nullptr);
+    thief->unloadMini();
+    b.advance(0.6);
+    EXPECT_EQ(thief->modAttack, 2);
+    EXPECT_EQ(clip->parent(), nullptr) << "the clip still leaves";
+}
+
 // --- move and traps
 
 TEST(Move, TrapSpringsOnArrivalAndAnE9Explodes) {

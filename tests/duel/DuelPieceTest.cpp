@@ -99,4 +99,50 @@ TEST(DuelPieceStats, HalvingWaitsForTheNextRefresh) {
     EXPECT_EQ(c.attack, 3u);
 }
 
+// Storing the effective values: 0 health kills a character at once (telling whether it stood
+// alive), other cards keep standing at 0; an own piece's value of 30 or more is an achievement.
+TEST(DuelPieceStats, StoringTheValuesMarksDeathsAndAchievements) {
+    struct StoreCase {
+        const char* name;
+        std::string id;
+        unsigned level;
+        bool enemy;
+        unsigned healthBefore, health;
+        bool wantDied, wantWasAlive, wantAchievement;
+    };
+    const StoreCase cases[] = {
+        {"CharacterAtZeroDies", "c3", 3, false, 4, 0, true, true, false},
+        {"OpponentsCharacterAtZeroDies", "c3", 3, true, 4, 0, true, true, false},
+        {"CharacterThatNeverStoodAliveDiesWithoutHavingLived", "a1", 1, false, 0, 0, true, false, false},
+        {"WeaponAtZeroStays", "w2", 6, false, 3, 0, false, false, false},
+        {"PagingTileAtZeroStays", "prev", 0, false, 0, 0, false, false, false},
+        {"OwnHealthOf30IsAnAchievement", "a1", 1, false, 4, 30, false, false, true},
+        {"OwnHealthOf29IsNone", "a1", 1, false, 4, 29, false, false, false},
+        {"OpponentsHealthOf30IsNone", "a1", 1, true, 4, 30, false, false, false},
+    };
+    for (const StoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DuelPiece p;
+        p.sId = c.id;
+        p.level = c.level;
+        p.isEnemy = c.enemy;
+        p.health = c.healthBefore;
+        const HealthStored got = p.setHealth(c.health);
+        EXPECT_EQ(p.health, c.health);
+        EXPECT_EQ(got.died, c.wantDied);
+        EXPECT_EQ(p.isDeath, c.wantDied);
+        EXPECT_EQ(got.wasAlive, c.wantWasAlive);
+        EXPECT_EQ(got.achievement, c.wantAchievement);
+        EXPECT_FALSE(p.deathApplied);  // the losses are the duel's to take
+    }
+    DuelPiece own, enemy;
+    own.level = enemy.level = 1;
+    enemy.isEnemy = true;
+    EXPECT_FALSE(own.setAttack(29));
+    EXPECT_TRUE(own.setAttack(30));
+    EXPECT_FALSE(enemy.setAttack(40));
+    EXPECT_EQ(own.attack, 30u);
+    EXPECT_EQ(enemy.attack, 40u);
+}
+
 } // namespace

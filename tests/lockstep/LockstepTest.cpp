@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -45,6 +46,63 @@ TEST(Lockstep, TurnRunsOutMidBlow) { playSeeds(Transport::Reordering, {66}); }
 TEST(Lockstep, SeekingTheRarerForms) { playSeeds(Transport::InOrder, {7, 17}); }
 
 }  // namespace
+
+// A piece leaves the screen (isUnloading) at the end of its picture, later than the rules take it
+// off the board. Every frame of whole matches shows that the rules never find a leaving piece
+// where they look for pieces, on the fields, and that a character leaves only dead or already off
+// the board, so the rules that hold on to a piece (e2's fixed victims, a weapon's thief) see it gone
+// by its death alone. Every piece seen on a field is kept to be watched to its end.
+TEST(LockstepLeaving, NoFieldHoldsALeavingPieceAndACharacterLeavesOnlyDeadOrOffTheBoard) {
+    for (uint64_t seed : {2u, 7u, 17u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        LockstepDuel d({.seed = seed});
+        ASSERT_TRUE(d.toPlay());
+        Bot bot(d, seed * 31);
+        struct Watched {
+            std::shared_ptr<McMini> piece;
+            bool character = false;
+            bool leaving = false;
+        };
+        std::vector<Watched> watched[2];
+        std::string fault;
+        unsigned leftDead = 0, leftOffBoard = 0;
+        d.onFrame = [&] {
+            kvtest::BattleClient* sides[2] = {&d.a, &d.b};
+            for (int k = 0; k < 2; ++k) {
+                McGame& g = sides[k]->game();
+                if (g.isGameOver) continue;  // the end clears the board whole
+                for (auto& f : g.fields_array)
+                    for (const std::shared_ptr<McMini>* slot : {&f->mini_mc, &f->trap_mc, &f->shit_mc}) {
+                        const std::shared_ptr<McMini>& p = *slot;
+                        if (!p) continue;
+                        if (p->isUnloading)
+                            fault += "field " + std::to_string(f->index) + " holds a leaving " + p->sId + "\n";
+                        auto same = [&p](const Watched& w) { return w.piece == p; };
+                        if (std::none_of(watched[k].begin(), watched[k].end(), same))
+                            watched[k].push_back({p, slot == &f->mini_mc, false});
+                    }
+                for (Watched& w : watched[k]) {
+                    if (w.leaving || !w.piece->isUnloading) continue;
+                    w.leaving = true;
+                    if (!w.character) continue;
+                    if (w.piece->isDeath)
+                        ++leftDead;
+                    else if (w.piece->piece()->field == -1)
+                        ++leftOffBoard;
+                    else
+                        fault += w.piece->sId + " left alive from field " +
+                                 std::to_string(w.piece->piece()->field) + "\n";
+                }
+            }
+        };
+        const lockstep::MatchResult m = lockstep::playMatch(d, bot, kMaxMatch);
+        EXPECT_EQ(m.diff, "") << d.log();
+        EXPECT_TRUE(m.over);
+        EXPECT_EQ(fault, "");
+        EXPECT_GT(leftDead, 0u) << "the matches saw deaths";
+        std::cout << "seed " << seed << ": " << leftDead << " left dead, " << leftOffBoard << " off the board\n";
+    }
+}
 
 // The check itself: a board that differs, a refused action or a draw on the replaying side is seen.
 TEST(LockstepHarness, SeesWhatDiffers) {

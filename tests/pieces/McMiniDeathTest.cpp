@@ -136,6 +136,19 @@ TEST(McMiniDeath, InTheTutorialNothingIsCountedOrHeard) {
     EXPECT_EQ(c.soundLoadsOf("sfx/cards/2/a6e1.sfx") + c.soundLoadsOf("sfx/cards/2/a6e2.sfx"), 0u);
 }
 
+// Only a piece that stood on the board costs its side: one of the duel's modes that never stood on
+// a field dies all the same, but nothing is lost or counted.
+TEST(McMiniDeath, APieceOffTheBoardCostsNothing) {
+    PieceClient c;
+    auto loose = std::make_shared<McMini>(c.main(), "c3", McMini::kModeEnemy);
+    c.game().addChild(loose);
+    loose->updateParams("", 0, "sub", 9);
+    EXPECT_TRUE(loose->isDeath);
+    EXPECT_EQ(c.game().moraleEnemy_mc->morale, 66);
+    EXPECT_EQ(c.main().gr_mc->kill, 0u);
+    EXPECT_EQ(c.unlocks("pierwszaKrew"), 0u);
+}
+
 TEST(McMiniDeath, DeckEditorTilesAndNonCharactersNeverDie) {
     PieceClient c;
     auto tile = std::make_shared<McMini>(c.main(), "c3", McMini::kModeEditor);
