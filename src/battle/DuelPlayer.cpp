@@ -24,7 +24,13 @@ DuelPlayer::~DuelPlayer() {
 
 void DuelPlayer::syncTime() { duel_.timeline().setNow(sched_.now()); }
 
-void DuelPlayer::wake(DuelTimeline::StepId step) { play(duel_.runThrough(step)); }
+void DuelPlayer::wake(DuelTimeline::StepId step) {
+    const bool outer = !stepping_;
+    stepping_ = true;
+    std::vector<DuelEvent> events = duel_.runThrough(step);
+    if (outer) stepping_ = false;
+    play(std::move(events));
+}
 
 void DuelPlayer::play(std::vector<DuelEvent> events) {
     for (auto& e : events) queue_.push_back(std::move(e));

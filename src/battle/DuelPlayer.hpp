@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -36,6 +37,20 @@ public:
     void play(std::vector<DuelEvent> events);
     // The duel's time set to the scheduler's, before an action outside a step is applied.
     void syncTime();
+    // Runs a rule of the duel and hands what it reported to the handlers. Outside the duel's own
+    // steps the duel's time is first set to the scheduler's; inside one it stays the step's.
+    template <class F>
+    auto apply(F&& rule) -> decltype(rule()) {
+        if (!stepping_) syncTime();
+        if constexpr (std::is_void_v<decltype(rule())>) {
+            rule();
+            play(duel_.takeEvents());
+        } else {
+            auto result = rule();
+            play(duel_.takeEvents());
+            return result;
+        }
+    }
 
     // A picture started by an event runs until then (scheduler time).
     void busyUntil(double t);
@@ -51,5 +66,6 @@ private:
     std::vector<std::vector<std::function<void(const DuelEvent&)>>> handlers_;
     std::deque<DuelEvent> queue_;
     bool dispatching_ = false;
+    bool stepping_ = false;  // a wake is running the duel's steps
     double busyUntil_ = 0;
 };

@@ -65,11 +65,11 @@ McGame::McGame(Main& m) : HasMain(&m), duelPlayer_(duel_, m.sched()) {
         f.setFrame();
         if (f.mini_mc && f.mini_mc->piece() == d.piece) f.vacate(McField::Slot::Piece);
     });
-    morale_mc = std::make_shared<McMorale>(duel_.sidePtr(Duel::Side::Local));
+    morale_mc = std::make_shared<McMorale>(duel_, Duel::Side::Local, duelPlayer_);
     morale_mc->setName("mcMorale");
-    moraleEnemy_mc = std::make_shared<McMorale>(duel_.sidePtr(Duel::Side::Remote));
+    moraleEnemy_mc = std::make_shared<McMorale>(duel_, Duel::Side::Remote, duelPlayer_);
     moraleEnemy_mc->setName("mcMoraleEnemy");
-    points_mc = std::make_shared<McPoints>(m, "mcPoints", duel_.sidePtr(Duel::Side::Local));
+    points_mc = std::make_shared<McPoints>(m, "mcPoints", duel_, Duel::Side::Local, duelPlayer_);
     settings_mc = std::make_shared<McBtnSettings>(*this);
     addChild(settings_mc);
     voice_mc = std::make_shared<McVoice>(*this);

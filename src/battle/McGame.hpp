@@ -271,6 +271,7 @@ public:
 
 private:
     void buildWidgets();
+    void showSides();
     void buildSetupChildren();
     void proposalPressed(unsigned n);
     void acceptPressed();

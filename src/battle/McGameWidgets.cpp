@@ -9,6 +9,7 @@
 #include "battle/McPoints.hpp"
 #include "battle/McTime.hpp"
 #include "core/Main.hpp"
+#include "online/GameConnect.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ void McGame::buildWidgets() {
     Main& m = *main;
     addChild(morale_mc);
     addChild(moraleEnemy_mc);
-    pointsEnemy_mc = std::make_shared<McPoints>(m, "mcPointsEnemy", duel_.sidePtr(Duel::Side::Remote));
+    pointsEnemy_mc = std::make_shared<McPoints>(m, "mcPointsEnemy", duel_, Duel::Side::Remote, duelPlayer_);
     addChild(points_mc);
     addChild(pointsEnemy_mc);
     mcPile = std::make_shared<McPile>(m, "mcPile");
@@ -54,6 +55,20 @@ void McGame::buildWidgets() {
     addChild(mcPercent);
     mcDisable = std::make_shared<McDisable>(m.sched());
     addChild(mcDisable);
+    showSides();
+}
+
+// The counters show what the duel reports of each side, and what the duel sends goes out.
+void McGame::showSides() {
+    duelPlayer_.on<DuelEvents::MoraleChanged>([this](const DuelEvent&, const DuelEvents::MoraleChanged& c) {
+        (c.side == Duel::Side::Local ? morale_mc : moraleEnemy_mc)->showChange(c);
+    });
+    duelPlayer_.on<DuelEvents::PointsChanged>([this](const DuelEvent&, const DuelEvents::PointsChanged& c) {
+        (c.side == Duel::Side::Local ? points_mc : pointsEnemy_mc)->showPoints();
+    });
+    duelPlayer_.on<DuelEvents::Send>([this](const DuelEvent&, const DuelEvents::Send& s) {
+        if (main->gameConnect) main->gameConnect->saveAction(s.text);
+    });
 }
 
 void McGame::showDisable(double t) { mcDisable->showDisable(t); }

@@ -1,8 +1,8 @@
 #include "battle/McMorale.hpp"
 
+#include "battle/DuelPlayer.hpp"
 #include "battle/McGame.hpp"
 #include "core/Main.hpp"
-#include "online/GameConnect.hpp"
 #include "runtime/NodeTween.hpp"
 #include "runtime/Scheduler.hpp"
 
@@ -23,7 +23,8 @@ std::shared_ptr<rt::TextField> markerText(uint32_t colour) {
 
 }  // namespace
 
-McMorale::McMorale(std::shared_ptr<DuelSide> side) : side_(std::move(side)) {
+McMorale::McMorale(Duel& duel, Duel::Side side, DuelPlayer& player)
+    : side_(duel.sidePtr(side)), duel_(duel), sideOf_(side), player_(player) {
     badge_ = std::make_shared<rt::Shape>();
     {
         rt::Graphics& g = badge_->graphics();
@@ -112,28 +113,17 @@ std::optional<unsigned> McMorale::parseAmount(std::string_view text) {
     return v;
 }
 
-void McMorale::add(unsigned amount) {
-    if (amount == 0) return;
-    // The own counter caps the gain and sends what it took; the opponent's counter takes that as
-    // it comes. Losses are worked out on each device apart and may fall before or after the gain
-    // there: a sum of what each side took comes out the same in either order, a second cap would
-    // not. In 64 bits, so that no amount can wrap.
-    const int64_t before = morale;
-    const int64_t next = isEnemyM ? std::min<int64_t>(before + amount, INT32_MAX)
-                                  : std::max<int64_t>(before, std::min<int64_t>(before + amount, moraleMax));
-    morale = static_cast<int>(next);
-    showChange();
-    showMarker(*mcAdd, *add_txt, "+" + std::to_string(amount), 30);
-    if (!isEnemyM && main && main->gameConnect) main->gameConnect->saveAction("MADD," + std::to_string(next - before));
-}
+void McMorale::add(unsigned amount) { player_.apply([&] { duel_.addMorale(sideOf_, amount); }); }
 
 void McMorale::reduce(unsigned amount) {
-    if (amount == 0) return;
-    const int64_t next = std::max<int64_t>(static_cast<int64_t>(morale) - amount, 0);
-    morale = static_cast<int>(next);
+    const bool lost = player_.apply([&] { return duel_.reduceMorale(sideOf_, amount); });
+    if (lost && main && main->game_mc) main->game_mc->gameOver();
+}
+
+void McMorale::showChange(const DuelEvents::MoraleChanged& change) {
     showChange();
-    showMarker(*mcSub, *sub_txt, "-" + std::to_string(amount), 0);
-    if (morale == 0 && main && main->game_mc) main->game_mc->gameOver();
+    if (change.delta > 0) showMarker(*mcAdd, *add_txt, "+" + std::to_string(change.delta), 30);
+    else showMarker(*mcSub, *sub_txt, std::to_string(change.delta), 0);
 }
 
 void McMorale::showChange() {

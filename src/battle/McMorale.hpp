@@ -1,5 +1,6 @@
 #pragma once
-#include "duel/DuelSide.hpp"
+#include "duel/Duel.hpp"
+#include "duel/DuelEvents.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/TextField.hpp"
@@ -9,19 +10,19 @@
 #include <string>
 #include <string_view>
 
+class DuelPlayer;
 class Main;
 
-// One side's morale counter: the number, kept between 0 and the starting morale, and the gain and
-// loss markers. A side at 0 has lost. The own counter sends every gain as "MADD,<amount taken>"
-// (0 when it was at the cap); the opponent's counter adds a received amount without a cap of its
-// own, so that both devices end on the same number whatever order its losses come in.
+// One side's morale counter: the number and the gain and loss markers, showing the duel's morale
+// of that side. Gains and losses go to the duel, which keeps the rule (the own side's cap and the
+// "MADD" it sends, the opponent's gain without a cap, 0 loses the duel); the counter shows what the
+// duel reports.
 class McMorale : public rt::Clip {
     // The side whose morale this counter shows. Declared first: the named fields below refer into it.
     std::shared_ptr<DuelSide> side_;
 
 public:
-    // Without a side the counter shows one of its own.
-    explicit McMorale(std::shared_ptr<DuelSide> side = std::make_shared<DuelSide>());
+    McMorale(Duel& duel, Duel::Side side, DuelPlayer& player);
     ~McMorale() override;
 
     const std::shared_ptr<DuelSide>& side() const { return side_; }
@@ -38,6 +39,8 @@ public:
     void reset(Main& m, unsigned moraleStart, bool isEM = false);
     void add(unsigned amount);
     void reduce(unsigned amount);
+    // Shows a change the duel reported: the marker of the amount, the number once it has shrunk.
+    void showChange(const DuelEvents::MoraleChanged& change);
     // Stops the animations and shows the current value at rest.
     void cancelTimers();
 
@@ -50,6 +53,9 @@ public:
 
 private:
     void showChange();
+    Duel& duel_;
+    Duel::Side sideOf_;
+    DuelPlayer& player_;
     void showMarker(rt::Clip& marker, rt::TextField& text, const std::string& label, double x);
     void writeNumber();
 

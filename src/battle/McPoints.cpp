@@ -1,12 +1,10 @@
 #include "battle/McPoints.hpp"
 
-#include "battle/McGame.hpp"
+#include "battle/DuelPlayer.hpp"
 #include "core/CONST.hpp"
 #include "core/Main.hpp"
 #include "home/McSzalik.hpp"
 #include "online/GameConnect.hpp"
-#include "pieces/McField.hpp"
-#include "pieces/McMini.hpp"
 #include "runtime/NodeTween.hpp"
 #include "runtime/Scheduler.hpp"
 
@@ -29,6 +27,15 @@ std::shared_ptr<rt::TextField> centredText(double size, uint32_t colour, double 
 }
 
 }  // namespace
+
+McPoints::McPoints(Main& m, const std::string& instanceName) : McPoints(m, instanceName, std::make_shared<DuelSide>()) {}
+
+McPoints::McPoints(Main& m, const std::string& instanceName, Duel& duel, Duel::Side side, DuelPlayer& player)
+    : McPoints(m, instanceName, duel.sidePtr(side)) {
+    duel_ = &duel;
+    sideOf_ = side;
+    player_ = &player;
+}
 
 McPoints::McPoints(Main& m, const std::string& instanceName, std::shared_ptr<DuelSide> side)
     : HasMain(&m), side_(std::move(side)) {
@@ -154,37 +161,36 @@ void McPoints::hide() {
     setVisible(false);
 }
 
-void McPoints::newTurnPoints() {
-    isBoss = false;
-    const McGame* game = main->game_mc.get();
-    if (game && game->visible()) {
-        const bool wantEnemy = role_ == Role::Enemy;
-        for (const auto& f : game->fields_array) {
-            const McMini* p = f ? f->mini_mc.get() : nullptr;
-            if (p && p->sId == "e8" && p->isEnemy == wantEnemy) {
-                isBoss = true;
-                break;
-            }
-        }
+template <class Duelled, class Own>
+void McPoints::change(Duelled onDuel, Own onSide) {
+    if (duel_) {
+        player_->apply([&] { onDuel(*duel_); });
+        return;
     }
-    pointsTurn = isBoss ? kBossPoints : std::min(pointsTurn + 1, CONST::pointsMax);
-    points = pointsTurn;
-    updateText();
+    if (onSide(*side_)) showPoints();
+}
+
+void McPoints::newTurnPoints() {
+    change([this](Duel& d) { d.newTurnPoints(sideOf_); },
+           [](DuelSide& s) {
+               s.newTurnPoints(false);
+               return true;
+           });
 }
 
 void McPoints::reducePoints(unsigned p) {
-    const unsigned next = p >= points ? 0 : points - p;
-    if (next == points) return;
-    points = next;
-    updateText();
+    change([this, p](Duel& d) { d.reducePoints(sideOf_, p); }, [p](DuelSide& s) { return s.spendPoints(p); });
 }
 
 void McPoints::setOff() {
-    points = 0;
-    updateText();
+    change([this](Duel& d) { d.pointsOff(sideOf_); },
+           [](DuelSide& s) {
+               s.points = 0;
+               return true;
+           });
 }
 
-void McPoints::updateText() {
+void McPoints::showPoints() {
     std::string text = std::to_string(points) + "/" + std::to_string(pointsTurn);
     if (points == 0) {
         const bool myTurn = main->gameConnect && main->gameConnect->myTurn;

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/BoardGeometry.hpp"
 #include "core/LevelTable.hpp"
+#include "duel/DuelSide.hpp"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +30,7 @@ public:
     // --- game and service numbers
     static constexpr unsigned pointsStart = 0;
     static constexpr unsigned pointsStartQS = 9;
-    static constexpr unsigned pointsMax = 16;
+    static constexpr unsigned pointsMax = DuelSide::kPointsMax;
     static constexpr unsigned minCards = 30;
     static constexpr unsigned maxCards = 50;
     static constexpr double roundTime = 60.0;

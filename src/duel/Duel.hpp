@@ -63,6 +63,18 @@ public:
         beginTime();
     }
 
+    // --- morale and points of the two sides (DuelSides.cpp). Each reports what it changed.
+    // A gain: the own side's morale up to its start, and what it took is sent ("MADD,<n>") so that
+    // the other device adds just that; the opponent's morale takes such an amount without a cap.
+    void addMorale(Side s, unsigned amount);
+    // A loss, down to 0; true when the side's morale stands at 0 after it (the duel is lost).
+    bool reduceMorale(Side s, unsigned amount);
+    // The points of the side's new turn, read from the board as it stands: an e8 of that side
+    // makes them the boss points.
+    void newTurnPoints(Side s);
+    void reducePoints(Side s, unsigned p);
+    void pointsOff(Side s);
+
     // --- the duel's time: the rule steps still to come and what has happened. A rule runs its
     // immediate part, leaves the rest as steps on the timeline and reports what it did as events;
     // the device collects them and shows them.

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -56,7 +57,7 @@ struct DriverStarted { unsigned row = 0; bool fromRight = false; };
 struct DriverHit { unsigned field = 0; };
 
 // --- the sides
-struct MoraleChanged { Side side = Side::Local; int delta = 0, value = 0; };
+struct MoraleChanged { Side side = Side::Local; std::int64_t delta = 0; int value = 0; };  // delta as asked, value after any cap
 struct PointsChanged { Side side = Side::Local; };
 struct HandChanged { Side side = Side::Local; };
 struct CardDrawn { std::string card; };
