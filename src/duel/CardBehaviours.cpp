@@ -9,8 +9,11 @@ namespace {
 
 constexpr CardFamily kWeapon = CardFamily::Weapon;
 constexpr CardFamily kItem = CardFamily::Item;
+constexpr PlayForm kPut = PlayForm::Put;
+constexpr PlayForm kGive = PlayForm::Give;
 
-// Every card with a row of its own, by family and id. The members stand in the order CardRow
+// Every card with a row of its own, by family and id: the characters with a special, every weapon
+// and every item. The members stand in the order CardRow
 // declares them.
 constexpr CardRow kRows[] = {
     // --- characters
@@ -67,35 +70,79 @@ constexpr CardRow kRows[] = {
      .attacksOthers = true,
      .refusesHandItems = true},
     // --- weapons
-    {.sId = "w2", .family = kWeapon, .handMode = "give", .thrown = ThrowKind::Odds, .throwOdds = &ThrowOdds::kKnife},
-    {.sId = "w5", .family = kWeapon, .handMode = "give", .instaKillTenths = 4},
-    {.sId = "w6", .family = kWeapon, .handMode = "give", .instaKillTenths = 3},
-    {.sId = "w7", .family = kWeapon, .handMode = "give", .instaKillTenths = 3},
-    {.sId = "w9", .family = kWeapon, .handMode = "give", .thrown = ThrowKind::Odds, .throwOdds = &ThrowOdds::kBottles},
-    {.sId = "w10", .family = kWeapon, .handMode = "give", .instaKillTenths = 6},
-    {.sId = "w11", .family = kWeapon, .handMode = "give", .instaKillTenths = 2},
-    {.sId = "w12", .family = kWeapon, .handMode = "give", .bouncesThrows = true},
-    {.sId = "w13", .family = kWeapon, .handMode = "giveMuzzle"},
-    {.sId = "w14", .family = kWeapon, .handMode = "give", .thrown = ThrowKind::ByDamage},
+    {.sId = "w1", .family = kWeapon, .playedBy = kGive, .handMode = "give", .armsWeapon = true, .givenByGifter = true},
+    {.sId = "w2",
+     .family = kWeapon,
+     .playedBy = kGive,
+     .handMode = "give",
+     .thrown = ThrowKind::Odds,
+     .throwOdds = &ThrowOdds::kKnife,
+     .armsWeapon = true,
+     .givenByGifter = true},
+    {.sId = "w3", .family = kWeapon, .playedBy = kGive, .handMode = "give", .armsWeapon = true, .givenByGifter = true},
+    {.sId = "w4", .family = kWeapon, .playedBy = kGive, .handMode = "give", .armsWeapon = true, .givenByGifter = true},
+    {.sId = "w5", .family = kWeapon, .playedBy = kGive, .handMode = "give", .instaKillTenths = 4, .armsWeapon = true, .givenByGifter = true},
+    {.sId = "w6", .family = kWeapon, .playedBy = kGive, .handMode = "give", .instaKillTenths = 3, .armsWeapon = true, .givenByGifter = true},
+    {.sId = "w7", .family = kWeapon, .playedBy = kGive, .handMode = "give", .instaKillTenths = 3, .armsWeapon = true, .givenByGifter = true},
+    {.sId = "w8", .family = kWeapon, .playedBy = kGive, .handMode = "give", .armsWeapon = true, .givenByGifter = true},
+    {.sId = "w9",
+     .family = kWeapon,
+     .playedBy = kGive,
+     .handMode = "give",
+     .thrown = ThrowKind::Odds,
+     .throwOdds = &ThrowOdds::kBottles,
+     .armsWeapon = true,
+     .givenByGifter = true},
+    {.sId = "w10", .family = kWeapon, .playedBy = kGive, .handMode = "give", .instaKillTenths = 6, .armsWeapon = true, .givenByGifter = true},
+    {.sId = "w11", .family = kWeapon, .playedBy = kGive, .handMode = "give", .instaKillTenths = 2, .armsWeapon = true, .givenByGifter = true},
+    {.sId = "w12", .family = kWeapon, .playedBy = kGive, .handMode = "give", .bouncesThrows = true},
+    {.sId = "w13", .family = kWeapon, .playedBy = kGive, .handMode = "giveMuzzle", .givenByGifter = true},
+    {.sId = "w14", .family = kWeapon, .playedBy = kGive, .handMode = "give", .thrown = ThrowKind::ByDamage},
     // --- items
-    {.sId = "z1", .family = kItem, .handMode = "putAll"},
-    {.sId = "z2", .family = kItem, .editorSingleCopy = true, .sanitiserSingleCopy = true, .handMode = "giveBribery"},
-    {.sId = "z5", .family = kItem, .handMode = "give7", .givenToOthersToo = true},
-    {.sId = "z7", .family = kItem, .handMode = "put", .notOnTrap = true},
-    {.sId = "z8", .family = kItem, .handMode = "put"},
-    {.sId = "z9", .family = kItem, .editorSingleCopy = true, .sanitiserSingleCopy = true, .handMode = "putAll"},
-    {.sId = "z11", .family = kItem, .editorSingleCopy = true, .sanitiserSingleCopy = true, .handMode = "putAll"},
-    {.sId = "z13", .family = kItem, .handMode = "giveMyMenNoP"},
-    {.sId = "z14", .family = kItem, .editorSingleCopy = true, .sanitiserSingleCopy = true, .handMode = "putDriver"},
-    {.sId = "z16", .family = kItem, .handMode = "putAllRed"},
-    {.sId = "z17", .family = kItem, .handMode = "giveSausage"},
-    {.sId = "z18", .family = kItem, .handMode = "give7", .givenToOthersToo = true},
-    {.sId = "z19", .family = kItem, .handMode = "giveMyManGray"},
+    {.sId = "z1", .family = kItem, .playedBy = kPut, .handMode = "putAll"},
+    {.sId = "z2",
+     .family = kItem,
+     .editorSingleCopy = true,
+     .sanitiserSingleCopy = true,
+     .playedBy = kGive,
+     .handMode = "giveBribery"},
+    {.sId = "z3", .family = kItem, .playedBy = kGive, .handMode = "give7"},
+    {.sId = "z4", .family = kItem, .playedBy = kGive, .handMode = "give7"},
+    {.sId = "z5", .family = kItem, .playedBy = kGive, .handMode = "give7", .givenToOthersToo = true},
+    {.sId = "z6", .family = kItem, .playedBy = kGive, .handMode = "give7"},
+    {.sId = "z7", .family = kItem, .playedBy = kPut, .handMode = "put", .notOnTrap = true},
+    {.sId = "z8", .family = kItem, .playedBy = kPut, .handMode = "put"},
+    {.sId = "z9",
+     .family = kItem,
+     .editorSingleCopy = true,
+     .sanitiserSingleCopy = true,
+     .playedBy = kPut,
+     .handMode = "putAll"},
+    {.sId = "z10", .family = kItem, .playedBy = PlayForm::GiveRolled, .handMode = "give7"},
+    {.sId = "z11",
+     .family = kItem,
+     .editorSingleCopy = true,
+     .sanitiserSingleCopy = true,
+     .playedBy = kPut,
+     .handMode = "putAll"},
+    {.sId = "z12", .family = kItem, .playedBy = kGive, .handMode = "give7", .givenByGifter = true},
+    {.sId = "z13", .family = kItem, .playedBy = kGive, .handMode = "giveMyMenNoP"},
+    {.sId = "z14",
+     .family = kItem,
+     .editorSingleCopy = true,
+     .sanitiserSingleCopy = true,
+     .playedBy = PlayForm::Driver,
+     .handMode = "putDriver"},
+    {.sId = "z15", .family = kItem, .playedBy = kGive, .handMode = "give7"},
+    {.sId = "z16", .family = kItem, .playedBy = kPut, .handMode = "putAllRed"},
+    {.sId = "z17", .family = kItem, .playedBy = kGive, .handMode = "giveSausage"},
+    {.sId = "z18", .family = kItem, .playedBy = kGive, .handMode = "give7", .givenToOthersToo = true},
+    {.sId = "z19", .family = kItem, .playedBy = kGive, .handMode = "giveMyManGray"},
 };
 
 constexpr CardRow kCharacter{};
-constexpr CardRow kPlainWeapon{.family = kWeapon, .handMode = "give"};
-constexpr CardRow kPlainItem{.family = kItem, .handMode = "give7"};
+constexpr CardRow kPlainWeapon{.family = kWeapon, .playedBy = kGive, .handMode = "give"};
+constexpr CardRow kPlainItem{.family = kItem, .playedBy = PlayForm::None, .handMode = "give7"};
 
 }  // namespace
 

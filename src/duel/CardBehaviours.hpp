@@ -19,6 +19,10 @@ enum class PieceKind : std::uint8_t {
     HealerAsOther,  // a Healer while its sex is "o", else a Fighter
 };
 
+// The turn-action form that plays a hand card: put on a field, given to a piece, given with its
+// values worked out by the receiver (the swap), driven along a row; None for no card to play.
+enum class PlayForm : std::uint8_t { None, Put, Give, GiveRolled, Driver };
+
 // How a weapon is thrown: not at all, at the odds of its table, or always hitting with a damage
 // that falls with the distance.
 enum class ThrowKind : std::uint8_t { None, Odds, ByDamage };
@@ -32,6 +36,7 @@ struct CardRow {
     bool sanitiserSingleCopy = false;  // a stored deck keeps its first copy only
 
     // --- how it is played
+    PlayForm playedBy = PlayForm::Put;
     std::string_view handMode = "put";  // the targeting mode of its hand card (when affordable)
     PieceKind pieceKind = PieceKind::Fighter;
 
@@ -42,6 +47,8 @@ struct CardRow {
     ThrowKind thrown = ThrowKind::None;
     const ThrowTable* throwOdds = nullptr;  // the hit thresholds of a weapon thrown at odds
     unsigned instaKillTenths = 0;           // a weapon's knock-out chance in tenths
+    bool armsWeapon = false;                // one of the weapons a piece is armed with at random
+    bool givenByGifter = false;             // one of the items a gifter hands out
     bool bouncesThrows = false;             // a shield: a thrown weapon's damage reads 0
     bool expertThrower = false;             // throws at the best column of the odds always
     bool hitsHalfTheTime = false;           // an attack hits at half the chance; shows 50 % unarmed

@@ -61,8 +61,8 @@ TEST(CardBehaviours, IdsWithoutARowTakeTheirFamilysByTheFirstLetter) {
         const char* handMode;
     } cases[] = {
         {"a6", CardFamily::Character, "put"}, {"", CardFamily::Character, "put"},
-        {"x1", CardFamily::Character, "put"}, {"w1", CardFamily::Weapon, "give"},
-        {"w99", CardFamily::Weapon, "give"},  {"z3", CardFamily::Item, "give7"},
+        {"x1", CardFamily::Character, "put"}, {"w15", CardFamily::Weapon, "give"},
+        {"w01", CardFamily::Weapon, "give"},  {"z20", CardFamily::Item, "give7"},
         {"z99", CardFamily::Item, "give7"},
     };
     for (const Case& c : cases) {
@@ -114,6 +114,18 @@ TEST(CardBehaviours, EachFlagHoldsForTheCardsItsRuleNames) {
         {"unbribable", &CardRow::unbribable, {"c7"}},
         {"refusesHandItems", &CardRow::refusesHandItems, {"e9"}},
         {"givenToOthersToo", &CardRow::givenToOthersToo, {"z5", "z18"}},
+        {"armsWeapon", &CardRow::armsWeapon, {"w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10", "w11"}},
+        {"givenByGifter",
+         &CardRow::givenByGifter,
+         {"w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10", "w11", "w13", "z12"}},
+        {"played by put",
+         [](const CardRow& r) { return r.playedBy == PlayForm::Put && r.family != CardFamily::Character; },
+         {"z1", "z7", "z8", "z9", "z11", "z16"}},
+        {"played by give",
+         [](const CardRow& r) { return r.playedBy == PlayForm::Give && r.family != CardFamily::Weapon; },
+         {"z2", "z3", "z4", "z5", "z6", "z12", "z13", "z15", "z17", "z18", "z19"}},
+        {"played rolled", [](const CardRow& r) { return r.playedBy == PlayForm::GiveRolled; }, {"z10"}},
+        {"played by driving", [](const CardRow& r) { return r.playedBy == PlayForm::Driver; }, {"z14"}},
     };
     const std::set<std::string> ids = allIds();
     for (const Case& c : cases) {
@@ -170,6 +182,19 @@ TEST(CardBehaviours, EachValueColumnDiffersFromItsFamilyForTheCardsItsRuleNames)
         }
         EXPECT_EQ(differing, c.ids) << c.column;
     }
+}
+
+// Every character is put, every weapon given; an item is played as its row says.
+TEST(CardBehaviours, FamiliesPlayTheirCardsByOneForm) {
+    for (const std::string& id : allIds()) {
+        const CardRow& r = CardBehaviours::row(id);
+        switch (r.family) {
+        case CardFamily::Character: EXPECT_EQ(r.playedBy, PlayForm::Put) << id; break;
+        case CardFamily::Weapon: EXPECT_EQ(r.playedBy, PlayForm::Give) << id; break;
+        case CardFamily::Item: EXPECT_NE(r.playedBy, PlayForm::None) << id; break;
+        }
+    }
+    EXPECT_EQ(CardBehaviours::familyRow(CardFamily::Item).playedBy, PlayForm::None);
 }
 
 TEST(CardBehaviours, WeaponsThrownAtOddsReadTheirOwnTable) {
