@@ -1,6 +1,7 @@
 #include "core/CONST.hpp"
 
 #include "core/Jux.hpp"
+#include "duel/CardBehaviours.hpp"
 #include "duel/DuelRules.hpp"
 #include "duel/ThrowOdds.hpp"
 #include "runtime/Config.hpp"
@@ -9,10 +10,6 @@
 #include <cmath>
 
 namespace {
-
-bool inList(std::string_view id, std::initializer_list<std::string_view> ids) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
 
 struct CardPose {
     double x, y, r;
@@ -52,17 +49,11 @@ CONST::CONST(const rt::Config* config, Jux& jux) : jux_(jux) {
     for (const char* k : kAdKeys) adIds_[k] = setting(config, (std::string("ad_") + k).c_str());
 }
 
-bool CONST::isInstaAttack(std::string_view id) { return inList(id, {"a8", "b1", "b4", "c1", "d7", "e4"}); }
+bool CONST::isInstaAttack(std::string_view id) { return CardBehaviours::row(id).instantAttacker; }
 bool CONST::isProvocateur(std::string_view id) { return DuelRules::isProvocateur(id); }
 bool CONST::isThrowWeapon(std::string_view id) { return DuelRules::isThrowWeapon(id); }
 
-unsigned CONST::instaKillTenths(std::string_view id) {
-    if (id == "w5") return 4;
-    if (id == "w6" || id == "w7") return 3;
-    if (id == "w10") return 6;
-    if (id == "w11") return 2;
-    return 0;
-}
+unsigned CONST::instaKillTenths(std::string_view id) { return CardBehaviours::row(id).instaKillTenths; }
 
 bool CONST::isInstaKill(std::string_view id, bool isOnlyChance) const {
     const unsigned chance = instaKillTenths(id);
@@ -97,8 +88,7 @@ unsigned CONST::throwThreshold(std::string_view id, unsigned distance, unsigned 
 
 bool CONST::throwResult(std::string_view id, unsigned index1, unsigned index2, std::string_view manSID,
                         unsigned failCounter) const {
-    if (id == "w14") return true;
-    if (id != "w2" && id != "w9") return true;
+    if (CardBehaviours::row(id).thrown != ThrowKind::Odds) return true;  // no draw
     const unsigned d = fieldsDistance(index1, index2);
     if (d < 2 || d > 5) return true;
     const unsigned n = throwThreshold(id, d, throwColumn(manSID, failCounter));

@@ -1,5 +1,6 @@
 #include "duel/DuelRules.hpp"
 
+#include "duel/CardBehaviours.hpp"
 #include "duel/FieldGrid.hpp"
 #include "duel/ThrowOdds.hpp"
 
@@ -26,34 +27,41 @@ const DuelPiece* livingPiece(const DuelField& f) {
 // No piece holds the field: an exploding e9 is out of play, yet keeps its field until it is gone.
 bool holdsNoPiece(const DuelField& f) { return !f.piece; }
 
-bool anyOnBoard(const Duel& d, std::string_view id) {
+const CardRow& rowOf(const DuelPiece& p) { return CardBehaviours::row(p.sId); }
+
+// Whether a living piece on the board, of either side, passes `test`.
+template <class Test>
+bool anyOnBoard(const Duel& d, Test test) {
     for (unsigned i = 0; i < DuelBoard::kFields; ++i) {
         const DuelPiece* p = livingPiece(d.board.field(i));
-        if (p && p->sId == id) return true;
+        if (p && test(*p)) return true;
     }
     return false;
 }
 
-// e8 is a target only for pieces of card level 5, animals and a2.
-bool mayHitE8(const DuelPiece& a) { return a.level == 5 || a.sex == "a" || a.sId == "a2"; }
+// Some pieces are a target only for pieces of card level 5, animals and a few others.
+bool mayHit(const DuelPiece& a, const DuelPiece& p) {
+    return !rowOf(p).onlyLevel5AndAnimalsHit || a.level == 5 || a.sex == "a" || rowOf(a).bossHitter;
+}
 
 // Whether the dragged piece A may attack (or, as b9, hand an item to) P in the second pass.
 bool isOrdinaryTarget(const DuelPiece& a, const DuelPiece& p) {
     if (&a == &p || p.isDeath) return false;
+    const CardRow& ar = rowOf(a);
+    const CardRow& pr = rowOf(p);
     if (!p.isEnemy) {
-        if (a.sId != "b9" || isOneOf(p.sId, {"b9", "d7", "e5", "e9"})) return false;
+        if (!ar.attackIsGift || pr.notGiftTarget) return false;
     }
-    if (p.sId == "e8" && !mayHitE8(a)) return false;
-    if ((isOneOf(a.sId, {"c5", "a2"}) && p.sId == "d6") || (a.sId == "a8" && p.sId == "b7")) return true;
-    const bool smokeShield =
-        p.smokeCounter > 0 && (a.sex == "m" || a.sex == "f") && !isOneOf(a.sId, {"a2", "d7", "e9"});
+    if (!mayHit(a, p)) return false;
+    if (!ar.alwaysMayAttack.empty() && ar.alwaysMayAttack == p.sId) return true;
+    const bool smokeShield = p.smokeCounter > 0 && (a.sex == "m" || a.sex == "f") && !ar.ignoresSmoke;
     if (smokeShield) return false;
-    const bool d8Exception = a.sId == "d8" && !a.isHitWoman && p.sex == "f" && p.sId != "b7";
-    if (d8Exception) return true;
-    const bool menOnWomen = a.sex == "m" && !isOneOf(a.sId, {"a2", "b9", "e9"}) && p.sex == "f";
-    const bool womenOnB7 = a.sex == "f" && p.sId == "b7";
-    const bool onTheDoc = a.sex != "a" && !isOneOf(a.sId, {"a2", "e9"}) && p.sex == "o";
-    return !(menOnWomen || womenOnB7 || onTheDoc);
+    const bool womenAttacker = ar.attacksWomen && !a.isHitWoman && p.sex == "f" && !pr.outOfWomenAttackerReach;
+    if (womenAttacker) return true;
+    const bool menOnWomen = a.sex == "m" && !ar.manNotSparingWomen && p.sex == "f";
+    const bool womenSparing = a.sex == "f" && pr.sparedByWomen;
+    const bool onOthers = a.sex != "a" && !ar.attacksOthers && p.sex == "o";
+    return !(menOnWomen || womenSparing || onOthers);
 }
 
 // The fields a board piece's mode reaches, found afresh at each call.
@@ -70,6 +78,7 @@ bool isAttackMode(std::string_view m) {
 
 Reach reachOf(const Duel& d, std::string_view mode, const DuelPiece& a, bool isThrow) {
     Reach r;
+    const CardRow& ar = rowOf(a);
     const unsigned at = static_cast<unsigned>(a.field);
     auto fieldAt = [&d](unsigned i) -> const DuelField& { return d.board.field(i); };
 
@@ -77,11 +86,11 @@ Reach reachOf(const Duel& d, std::string_view mode, const DuelPiece& a, bool isT
     if (isTwoStepMode(mode) || isOneStepMode(mode)) {
         for (unsigned i : FieldGrid::adjacentFields(at, isTwoStepMode(mode) ? 2 : 1))
             if (holdsNoPiece(fieldAt(i)) && !fieldAt(i).dung) r.move.push_back(i);
-        // A man (or b4) beside an opponent's b5 moves only to fields beside her; the lowest one holds.
-        if ((a.sex == "m" || a.sId == "b4") && a.sId != "a2") {
+        // A man beside an opponent's lure moves only to fields beside her; the lowest one holds.
+        if ((a.sex == "m" || ar.luredWhateverSex) && !ar.notLured) {
             for (unsigned n : FieldGrid::adjacentFields(at, 1)) {
                 const DuelPiece* p = livingPiece(fieldAt(n));
-                if (!p || !p->isEnemy || p->sId != "b5") continue;
+                if (!p || !p->isEnemy || !rowOf(*p).lures) continue;
                 const Fields beside = FieldGrid::adjacentFields(n, 1);
                 std::erase_if(r.move, [&beside](unsigned i) { return !has(beside, i); });
                 break;
@@ -93,36 +102,38 @@ Reach reachOf(const Duel& d, std::string_view mode, const DuelPiece& a, bool isT
         for (unsigned i : FieldGrid::adjacentFields(at, 1)) {
             const DuelPiece* p = livingPiece(fieldAt(i));
             if (!p || p->isEnemy) continue;
-            if (a.sId == "c6" && (p->sex == "o" || p->sex == "a")) continue;
-            if (a.sId == "c8" && p->sex == "a") continue;
+            if (ar.curesNoOthers && p->sex == "o") continue;
+            if (ar.curesNoAnimals && p->sex == "a") continue;
             r.cure.push_back(i);
         }
     }
 
     if (isAttackMode(mode)) {
         Fields candidates;
-        if (isThrow && a.sIdWeapon == "w14") {
+        const ThrowKind thrown = isThrow ? CardBehaviours::row(a.sIdWeapon).thrown : ThrowKind::None;
+        if (thrown == ThrowKind::ByDamage) {
             const unsigned steps = a.attack / 2;
             if (steps > 0) candidates = FieldGrid::adjacentFields(at, steps);
-        } else if (isThrow && (a.sIdWeapon == "w2" || a.sIdWeapon == "w9")) {
+        } else if (thrown == ThrowKind::Odds) {
             candidates = FieldGrid::adjacentFields(at, FieldGrid::kMaxDistance);
         } else {
             candidates = FieldGrid::adjacentFields(at, 1);
         }
-        Fields& targets = a.sId == "b9" ? r.give : r.fight;
-        const bool a9Rule = isOneOf(a.sId, {"b1", "c1"}) && anyOnBoard(d, "a9");
-        // First pass: under the a9 rule only the opponent's dogs; otherwise instigators come first.
+        Fields& targets = ar.attackIsGift ? r.give : r.fight;
+        const bool dogsOnDogs =
+            ar.isDog && anyOnBoard(d, [](const DuelPiece& p) { return rowOf(p).turnsDogsOnDogs; });
+        // First pass: while dogs attack only dogs the opponent's dogs; otherwise instigators first.
         for (unsigned i : candidates) {
             const DuelPiece* p = livingPiece(fieldAt(i));
             if (!p || !p->isEnemy) continue;
-            if (a9Rule) {
-                if (isOneOf(p->sId, {"b1", "c1"})) targets.push_back(i);
-            } else if (p->isProvocateur && p->smokeCounter == 0 && (p->sId != "e8" || mayHitE8(a))) {
+            if (dogsOnDogs) {
+                if (rowOf(*p).isDog) targets.push_back(i);
+            } else if (p->isProvocateur && p->smokeCounter == 0 && mayHit(a, *p)) {
                 targets.push_back(i);
             }
         }
-        if (a.sId == "c6" && !targets.empty() && !a9Rule) r.cure.clear();
-        if (targets.empty() && !a9Rule) {
+        if (ar.curesOnlyWithoutTargets && !targets.empty() && !dogsOnDogs) r.cure.clear();
+        if (targets.empty() && !dogsOnDogs) {
             for (unsigned i : candidates) {
                 const DuelPiece* p = livingPiece(fieldAt(i));
                 if (p && isOrdinaryTarget(a, *p)) targets.push_back(i);
@@ -136,18 +147,20 @@ Reach reachOf(const Duel& d, std::string_view mode, const DuelPiece& a, bool isT
 bool isLegalForCard(std::string_view mode, const DuelPiece& token, const DuelField& f, unsigned index) {
     const DuelPiece* p = livingPiece(f);
     const bool emptyOfPieceAndDung = holdsNoPiece(f) && !f.dung;
-    if (mode == "put") return index >= 8 && emptyOfPieceAndDung && (token.sId != "z7" || !f.trap);
+    const CardRow& tr = CardBehaviours::row(token.sId);
+    if (mode == "put") return index >= 8 && emptyOfPieceAndDung && (!tr.notOnTrap || !f.trap);
     if (mode == "putAll" || mode == "putAllRed") return true;
     if (mode == "putAllEmptyAndTrap") return emptyOfPieceAndDung;
     if (!p) return false;
     const bool noWeapon = p->sIdWeapon.empty();
     const bool manOrWoman = p->sex == "m" || p->sex == "f";
+    const CardRow& pr = rowOf(*p);
     if (mode == "give") return !p->isEnemy && noWeapon && DuelRules::canUseWeapon(p->sex, p->sId);
-    if (mode == "giveBribery") return p->isEnemy && p->sex != "a" && p->sId != "c7" && p->smokeCounter == 0;
-    if (mode == "giveSausage") return p->sId != "e9" && (manOrWoman || (p->sex == "a" && noWeapon));
+    if (mode == "giveBribery") return p->isEnemy && p->sex != "a" && !pr.unbribable && p->smokeCounter == 0;
+    if (mode == "giveSausage") return !pr.refusesHandItems && (manOrWoman || (p->sex == "a" && noWeapon));
     if (mode == "giveMuzzle") return p->sex == "a" && noWeapon;
     if (mode == "give7")
-        return p->sId != "e9" && (manOrWoman || (isOneOf(token.sId, {"z5", "z18"}) && p->sex == "o"));
+        return !pr.refusesHandItems && (manOrWoman || (tr.givenToOthersToo && p->sex == "o"));
     if (mode == "giveMyManGray") return !p->isEnemy && p->sex != "a" && p->actionCount == 2;
     if (mode == "giveMyMenNoP") return !p->isEnemy && p->sex == "m" && !p->isProvocateur;
     return false;
@@ -166,27 +179,16 @@ unsigned roundHalfUp(double v) { return static_cast<unsigned>(std::max(0.0, std:
 
 std::string DuelRules::tokenMode(std::string_view id, unsigned cost, unsigned pointsLeft) {
     if (cost > pointsLeft) return "trash";
-    if (id == "z14") return "putDriver";
-    if (id == "z7") return "put";
-    if (id == "z2") return "giveBribery";
-    if (id == "z1" || id == "z9" || id == "z11") return "putAll";
-    if (id == "z16") return "putAllRed";
-    if (id == "z8") return "put";
-    if (id == "z13") return "giveMyMenNoP";
-    if (id == "w13") return "giveMuzzle";
-    if (!id.empty() && id[0] == 'w') return "give";
-    if (id == "z17") return "giveSausage";
-    if (id == "z19") return "giveMyManGray";
-    if (!id.empty() && id[0] == 'z') return "give7";
-    if (id == "a7") return "putAllEmptyAndTrap";
-    return "put";
+    return std::string(CardBehaviours::row(id).handMode);
 }
 
 std::string DuelRules::pieceMode(std::string_view id, std::string_view sex, unsigned effectiveAttack, unsigned state) {
     const bool first = state == 0, moved = state == 1;
-    if (id == "b9") return first ? "moveGive" : moved ? "mGive" : "";
-    if (id == "c6") return first ? "moveFightCure" : moved ? "mFightCure" : "";
-    if ((id == "b4" && sex == "o") || id == "c8") return first ? "moveCure" : moved ? "mCure" : "cure";
+    const PieceKind kind = CardBehaviours::row(id).pieceKind;
+    if (kind == PieceKind::Gifter) return first ? "moveGive" : moved ? "mGive" : "";
+    if (kind == PieceKind::FighterHealer) return first ? "moveFightCure" : moved ? "mFightCure" : "";
+    if (kind == PieceKind::Healer || (kind == PieceKind::HealerAsOther && sex == "o"))
+        return first ? "moveCure" : moved ? "mCure" : "cure";
     if (effectiveAttack == 0) return first ? "move" : "m";
     if (first) return "moveFight";
     if (moved || state == 4) return "mFight";
@@ -210,13 +212,13 @@ DuelRules::Drag DuelRules::dragOf(const Duel& duel, const DuelPiece& dragged, st
 
 // ------------------------------------------------------------------ what a piece is by its card
 
-bool DuelRules::isThrowWeapon(std::string_view id) { return isOneOf(id, {"w2", "w9", "w14"}); }
+bool DuelRules::isThrowWeapon(std::string_view id) { return CardBehaviours::row(id).thrown != ThrowKind::None; }
 
-bool DuelRules::isProvocateur(std::string_view id) { return isOneOf(id, {"a1", "a3", "b2", "b8", "c5", "d5"}); }
+bool DuelRules::isProvocateur(std::string_view id) { return CardBehaviours::row(id).instigator; }
 
 bool DuelRules::canUseWeapon(std::string_view sex, std::string_view id) {
     if (sex == "a" || sex == "o") return false;
-    return !isOneOf(id, {"b9", "c8", "d7", "e5", "e9"});
+    return !CardBehaviours::row(id).carriesNoWeapon;
 }
 
 // ------------------------------------------------------------------ legal targets
@@ -252,16 +254,18 @@ DuelRules::Targets DuelRules::targetsFor(const Duel& duel, const DuelPiece& drag
     if (duel.isGameOver) return t;
     std::string mode(modeIn);
 
-    // d2 never reaches two steps: "move" becomes "m".
-    if (dragged.sId == "d2")
+    // A one-step piece never reaches two steps: "move" becomes "m".
+    if (CardBehaviours::row(dragged.sId).oneStep)
         if (const size_t p = mode.find("move"); p != std::string::npos) mode = mode.substr(0, p) + "m" + mode.substr(p + 4);
 
     if (mode == "trash") {
         t.refusal = Refusal::Trash;
         return t;
     }
-    // e3 cannot be put while an e5 stands anywhere.
-    if (mode == "put" && dragged.sId == "e3" && anyOnBoard(duel, "e5")) {
+    // Some cards cannot be put while a certain other card stands anywhere.
+    const std::string_view barredBy = CardBehaviours::row(dragged.sId).notPutWhileStands;
+    if (mode == "put" && !barredBy.empty() &&
+        anyOnBoard(duel, [barredBy](const DuelPiece& p) { return p.sId == barredBy; })) {
         t.refusal = Refusal::BadCop;
         return t;
     }
@@ -316,20 +320,20 @@ DuelRules::HitReading DuelRules::hitReading(std::string_view attackerId, std::st
                                             bool isLucky, unsigned distance, unsigned fromField, unsigned toField,
                                             bool targetHasShield) {
     HitReading r;
-    const bool isA2 = attackerId == "a2";
-    const bool throws = weapon == "w2" || weapon == "w9" || weapon == "w14";
-    if (!throws && !isA2) return r;
+    const bool halfTheTime = CardBehaviours::row(attackerId).hitsHalfTheTime;
+    const ThrowKind thrown = CardBehaviours::row(weapon).thrown;
+    if (thrown == ThrowKind::None && !halfTheTime) return r;
     r.shown = true;
-    if (weapon == "w14" && !isA2) {
+    if (thrown == ThrowKind::ByDamage && !halfTheTime) {
         r.isDamage = true;
         r.value = targetHasShield ? 0 : w14Damage(attack, distance);
         return r;
     }
     unsigned chance = 0;
-    if (weapon == "w2" || weapon == "w9")
+    if (thrown == ThrowKind::Odds)
         chance = ThrowOdds::percent(weapon, fromField, toField, attackerId);
     else
-        chance = 50;  // a2 without a thrown weapon that has odds
+        chance = 50;  // hitting half the time, without a weapon thrown at odds
     if (isLucky) chance = 100;
     r.value = chance;
     return r;
@@ -339,5 +343,6 @@ DuelRules::HitReading DuelRules::hitReading(const DuelPiece& attacker, const Due
     if (attacker.field < 0 || target.field < 0) return {};
     const unsigned from = static_cast<unsigned>(attacker.field), to = static_cast<unsigned>(target.field);
     return hitReading(attacker.sId, attacker.sIdWeapon, attacker.attack, attacker.isLucky,
-                      FieldGrid::fieldsDistance(from, to), from, to, target.sIdWeapon == "w12");
+                      FieldGrid::fieldsDistance(from, to), from, to,
+                      CardBehaviours::row(target.sIdWeapon).bouncesThrows);
 }

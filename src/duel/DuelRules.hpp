@@ -36,7 +36,7 @@ public:
     static bool isThrowWeapon(std::string_view weapon);
     // An instigator: every attack in its reach goes to it first.
     static bool isProvocateur(std::string_view id);
-    // A piece may carry a weapon unless it is an animal or other, or one of b9, c8, d7, e5, e9.
+    // A piece may carry a weapon unless it is an animal or other, or its card carries none.
     static bool canUseWeapon(std::string_view sex, std::string_view id);
 
     // --- legal targets

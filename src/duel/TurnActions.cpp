@@ -1,5 +1,6 @@
 #include "duel/TurnActions.hpp"
 
+#include "duel/CardBehaviours.hpp"
 #include "duel/CardCatalogue.hpp"
 #include "duel/SetupRules.hpp"
 
@@ -72,10 +73,6 @@ bool fail(std::string* why, const char* reason) {
 }
 
 bool isId(std::string_view id) { return CardCatalogue::isWellFormedId(id); }
-
-bool isOneOf(std::string_view id, std::initializer_list<std::string_view> ids) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
 
 // A hand list: card ids joined by ","; empty entries (an empty hand) are dropped.
 std::optional<std::vector<std::string>> readHand(std::string_view s, std::string* why) {
@@ -195,10 +192,10 @@ const std::vector<Row>& table() {
                      .numberOk = [](unsigned n) { return n <= 12 && n % 4 == 0; }});
         r.push_back({.form = Form::GiveM, .prefix = "GM", .match = Match::Head,
                      .slots = {Slot::From, Slot::To, Slot::Id},
-                     .idOk = [](std::string_view id) { return id == "w13" || id == "z12" || TurnActions::isArmsWeapon(id); }});
+                     .idOk = [](std::string_view id) { return CardBehaviours::row(id).givenByGifter; }});
         r.push_back({.form = Form::GiveR, .prefix = "GR", .match = Match::Head,
                      .slots = {Slot::Id, Slot::To, Slot::AddAttack, Slot::AddHealth},
-                     .idOk = [](std::string_view id) { return id == "z10"; },
+                     .idOk = [](std::string_view id) { return CardBehaviours::row(id).playedBy == PlayForm::GiveRolled; },
                      .fits = [](const Action& a) { return a.addAttack == 0 && a.addHealth == 0; }});
         r.push_back({.form = Form::GiveWeapon, .prefix = "GW", .match = Match::Head, .slots = {Slot::Id, Slot::To},
                      .idOk = TurnActions::isArmsWeapon});
@@ -350,20 +347,12 @@ Action withNumber(Form f, unsigned n) {
 
 // --- card kinds
 bool TurnActions::isPutCard(std::string_view id) {
-    const unsigned c = CardCatalogue::category(id);
-    return (c >= 1 && c <= 5) || isOneOf(id, {"z1", "z7", "z8", "z9", "z11", "z16"});
+    return CardCatalogue::category(id) != 0 && CardBehaviours::row(id).playedBy == PlayForm::Put;
 }
 
-bool TurnActions::isGiveCard(std::string_view id) {
-    if (CardCatalogue::category(id) == 6) return true;
-    return isOneOf(id, {"z2", "z3", "z4", "z5", "z6", "z12", "z13", "z15", "z17", "z18", "z19"});
-}
+bool TurnActions::isGiveCard(std::string_view id) { return CardBehaviours::row(id).playedBy == PlayForm::Give; }
 
-bool TurnActions::isArmsWeapon(std::string_view id) {
-    if (id.size() < 2 || id[0] != 'w') return false;
-    auto n = readUnsigned(id.substr(1));
-    return n && *n >= 1 && *n <= 11;
-}
+bool TurnActions::isArmsWeapon(std::string_view id) { return CardBehaviours::row(id).armsWeapon; }
 
 // --- writers
 std::string TurnActions::am(unsigned proposal, bool quickStart) { return SetupRules::formatAM(proposal, quickStart); }

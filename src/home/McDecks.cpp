@@ -9,6 +9,7 @@
 #include "core/McBtn.hpp"
 #include "core/McTitle.hpp"
 #include "core/SO.hpp"
+#include "duel/CardBehaviours.hpp"
 #include "home/McDeckEdit.hpp"
 #include "home/McHome.hpp"
 #include "home/McSzalik.hpp"
@@ -17,7 +18,6 @@
 #include "online/ServerFunctions.hpp"
 
 #include <algorithm>
-#include <array>
 #include <sstream>
 #include <vector>
 
@@ -100,7 +100,6 @@ void McDecks::backPress() {
 
 std::string McDecks::sanitise(const std::string& cards, unsigned level,
                               const std::function<unsigned(const std::string&)>& unlockOf) {
-    static constexpr std::array<const char*, 5> kSingle = {"z2", "z14", "b9", "z11", "z9"};
     std::vector<std::string> seenSingle;
     std::string out;
     std::stringstream in(cards);
@@ -108,7 +107,7 @@ std::string McDecks::sanitise(const std::string& cards, unsigned level,
     while (std::getline(in, id, ',')) {
         if (id.empty()) continue;
         if (unlockOf && unlockOf(id) > level) continue;
-        if (std::find(kSingle.begin(), kSingle.end(), id) != kSingle.end()) {
+        if (CardBehaviours::row(id).sanitiserSingleCopy) {
             if (std::find(seenSingle.begin(), seenSingle.end(), id) != seenSingle.end()) continue;
             seenSingle.push_back(id);
         }

@@ -11,6 +11,7 @@
 #include "core/McToast.hpp"
 #include "core/SO.hpp"
 #include "core/Sounds.hpp"
+#include "duel/CardBehaviours.hpp"
 #include "duel/DuelRules.hpp"
 #include "home/McDeckEdit.hpp"
 #include "mobile/GoogleAnalytics.hpp"
@@ -31,7 +32,7 @@ constexpr const char* kShowDesc = "showCardDesc";
 constexpr const char* kTapLock = "tapLock";
 
 bool isSingleCopy(const std::string& id, const std::string& sex) {
-    return sex == "f" || id == "c8" || id == "z2" || id == "z9" || id == "b9" || id == "z11" || id == "z14";
+    return sex == "f" || CardBehaviours::row(id).editorSingleCopy;
 }
 }  // namespace
 
