@@ -1,4 +1,5 @@
 #pragma once
+#include "duel/DuelBoard.hpp"
 #include "duel/ThrowOdds.hpp"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ enum class ThrowKind : std::uint8_t { None, Odds, ByDamage };
 struct CardRow {
     std::string_view sId{};  // empty in a family's row
     CardFamily family = CardFamily::Character;
+    DuelBoard::Slot slot = DuelBoard::Slot::Piece;  // the slot of a field its card takes when put
 
     // --- what it is
     bool editorSingleCopy = false;     // the deck editor takes one copy (besides every woman)

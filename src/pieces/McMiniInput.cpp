@@ -127,7 +127,7 @@ void McMini::setEvents(unsigned mMode) {
         break;
     case kModeEnemy:
         // The opponent's trap lies unseen on its field: it takes no touches that would give it away.
-        setMouseEnabled(sId != "z7");
+        setMouseEnabled(CardBehaviours::row(sId).slot != DuelBoard::Slot::Trap);
         pressId_ = on(rt::EventType::MouseDown, [this](rt::Event&) { mouseDownMode3(); });
         releaseId_ = on(rt::EventType::MouseUp, [this](rt::Event&) { cancelCardDesc(); });
         break;
@@ -158,7 +158,7 @@ void McMini::mouseDownMode2() {
 void McMini::mouseDownMode3() {
     McGame* g = game();
     if (!g || g->isGameOver) return;
-    const bool trap = sId == "z7";
+    const bool trap = CardBehaviours::row(sId).slot == DuelBoard::Slot::Trap;
     main->sched().unschedule(this, kShowDesc);
     if (!trap) main->sched().schedule(this, kShowDesc, 2 * descWait, [this] { showCardDesc(); });
     listenLeave(&McMini::cancelCardDesc);

@@ -172,6 +172,10 @@ TEST(CardBehaviours, EachValueColumnDiffersFromItsFamilyForTheCardsItsRuleNames)
          [](const CardRow& r) { return std::string(r.alwaysMayAttack); },
          {{"a2", "d6"}, {"c5", "d6"}, {"a8", "b7"}}},
         {"notPutWhileStands", [](const CardRow& r) { return std::string(r.notPutWhileStands); }, {{"e3", "e5"}}},
+        {"slot",
+         [](const CardRow& r) { return std::to_string(static_cast<int>(r.slot)); },
+         {{"z7", std::to_string(static_cast<int>(DuelBoard::Slot::Trap))},
+          {"z8", std::to_string(static_cast<int>(DuelBoard::Slot::Dung))}}},
     };
     const std::set<std::string> ids = allIds();
     for (const Case& c : cases) {
