@@ -56,8 +56,16 @@ fi
 work=$(mktemp -d "$top/build-compare.XXXXXX") || exit 1
 child=""
 worktrees=()
+descendants() {
+  local c
+  for c in $(ps -o pid= --ppid "$1" 2>/dev/null); do echo "$c"; descendants "$c"; done
+}
 cleanup() {
-  [ -n "$child" ] && kill "$child" 2>/dev/null && wait "$child" 2>/dev/null
+  if [ -n "$child" ]; then
+    # the running step and whatever it started (a build's compilers), by their process ids
+    kill $(descendants "$child") "$child" 2>/dev/null
+    wait "$child" 2>/dev/null
+  fi
   for w in "${worktrees[@]}"; do git worktree remove --force "$w" >/dev/null 2>&1; done
   rm -rf "$work"
   git worktree prune
