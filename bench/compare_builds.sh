@@ -7,7 +7,8 @@
 #   frames  bench_battle (every row) and bench_render --benchmark_filter='Window|Memcpy': the median
 #           "copies" of each row (its time as a multiple of a frame copy measured in the same
 #           process), and the frame copy's own CPU time;
-#   match   bench_lockstep SEEDS (no drawing, the same seeds for both): wall and CPU time per match.
+#   match   bench_lockstep SEEDS (no drawing, the same seeds for both): wall and CPU time per match,
+#           and CPU time per bot action (the fairer one when the two builds' matches differ).
 # Printed per figure: each build's median over the rounds with the lowest-highest in brackets, the
 # new/old ratio of the rounds (each round's new over the same round's old) with its spread, and
 # where the new median falls against the old build's spread. Lower is better in every figure.
@@ -139,9 +140,12 @@ bench_once() {
     lockstep)
       local TIMEFORMAT='%R %U %S'
       { time run "${pin[@]}" "$dir/bench_lockstep" "$seeds" >"$out.txt" 2>&1; } 2>"$out.time"
-      awk -v b="$b" -v r="$r" -v n="$seeds" -v t="$(tail -1 "$out.time")" 'BEGIN { split(t, x, " ")
+      local acts
+      acts=$(grep -o 'bot actions [0-9]*' "$out.txt" | grep -o '[0-9]*$')
+      awk -v b="$b" -v r="$r" -v n="$seeds" -v a="${acts:-0}" -v t="$(tail -1 "$out.time")" 'BEGIN { split(t, x, " ")
         print b, r, "bench_lockstep " n ": wall ms a match", 1000 * x[1] / n
-        print b, r, "bench_lockstep " n ": CPU ms a match", 1000 * (x[2] + x[3]) / n }' >>"$work/figures"
+        print b, r, "bench_lockstep " n ": CPU ms a match", 1000 * (x[2] + x[3]) / n
+        if (a > 0) print b, r, "bench_lockstep " n ": CPU us a bot action", 1e6 * (x[2] + x[3]) / a }' >>"$work/figures"
       # what the matches were, to see that both builds played the same ones
       { grep -o 'bot actions [0-9]*' "$out.txt"; grep -o 'desynchronised [0-9]*, unfinished [0-9]*' "$out.txt"; } |
         paste -sd ';' | sed "s/^/$b: /" >>"$work/matches"
