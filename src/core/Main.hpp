@@ -2,6 +2,7 @@
 #include "core/AppEnv.hpp"
 #include "runtime/Clip.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,6 +118,9 @@ public:
     // Shortcuts to the runtime of this client.
     rt::Scheduler& sched() const { return *env.sched; }
     rt::Stage& stageRef() const { return *env.stage; }
+    // A new piece's seed for its looks (the hit marker's), counted per client so that a
+    // client's pictures repeat from run to run.
+    uint32_t nextPieceLookSeed() { return ++pieceLooks_ * 2654435761u; }
 
     void nextInit();
     void setFPS(const std::string& mode);
@@ -178,4 +182,5 @@ private:
 
     struct Private;
     std::unique_ptr<Private> p_;
+    uint32_t pieceLooks_ = 0;
 };

@@ -59,7 +59,7 @@ McMini::McMini(Main& m, const std::string& id, unsigned mode, unsigned aCount) :
     builtInWeapon_ = (id == "d1");
     throwFailResultCounter = 0;
     level = levelOf(id);
-    lookState_ = static_cast<uint32_t>(std::hash<std::string>{}(id) ^ reinterpret_cast<uintptr_t>(this));
+    lookState_ = static_cast<uint32_t>(std::hash<std::string>{}(id)) ^ m.nextPieceLookSeed();
 
     buildParts();
 
