@@ -239,7 +239,6 @@ public:
 
 
     // --- scheduler keys
-    static constexpr const char* kShowResult = "showResult";
     static constexpr const char* kCheckEnemyAM = "checkEnemyAM";
     static constexpr const char* kCheckEnemyAC = "checkEnemyAC";
     static constexpr const char* kSetup = "setup";
@@ -292,7 +291,8 @@ private:
     // The morale counters and the draw piles at their places, or aside of the opening cards during
     // the exchange.
     void placeCountersAndPiles(bool aside);
-    void endWith(const char* result);
+    void endWith(DuelEvents::GameOver::Result result);
+    void showResult(DuelEvents::GameOver::Result result);
     void showEndNotice(const char* key);
     void ageDung(bool enemyDung);
     void turnBoundaryPiece(McField& f, bool endingTurn);
