@@ -249,12 +249,10 @@ public:
     static constexpr const char* kPileBack = "pileBack";
     static constexpr const char* kAlignReverse = "alignReverse";
     static constexpr const char* kBanner = "yourTurn";
-    static constexpr const char* kPoints = "newTurnPoints";
     static constexpr double kDrawDelay = 0.2, kDrawFlight = 0.5;  // a drawn card's flight
     static constexpr const char* kReveal = "showEnemyCards";
     static constexpr const char* kNoPeople = "noPeople";
     static constexpr const char* kUpdateAllMinis = "updateAllMinis";
-    static constexpr const char* kEndTurnPoints = "endTurnPoints";
     static constexpr const char* kEffect = "special";
     static constexpr const char* kBlast = "blast";  // the steps of an e9's blast, run on the screen
 
