@@ -24,6 +24,7 @@
 #include "core/McExtImg.hpp"
 #include "core/McInfo.hpp"
 #include "core/SO.hpp"
+#include "duel/DuelTimings.hpp"
 #include "home/McSzalik.hpp"
 #include "mobile/AdsAdMob.hpp"
 #include "mobile/GoogleAnalytics.hpp"
@@ -233,8 +234,7 @@ void McGame::dropDragged() {
 }
 
 void McGame::gameOver(bool infoVisible) {
-    if (isGameOver) return;  // the battle ends once
-    isGameOver = true;
+    if (!duel_.over()) return;  // the battle ends once
     main->sched().unschedule(this, kBanner);
     main->sched().killTweensOf(mcYourTurn.get());
     mcYourTurn->setVisible(false);
@@ -253,13 +253,17 @@ void McGame::gameOver(bool infoVisible) {
     // a dialog brings the result itself; else it follows 2 s after the last morale fell
     if (infoVisible) return;
     showDisable(5);
-    main->sched().schedule(this, kShowResult, 2.0, [this] {
-        const bool ownLost = morale_mc->morale <= 0, enemyLost = moraleEnemy_mc->morale <= 0;
-        const char* result = ownLost && enemyLost ? "draw" : ownLost ? "lose" : "win";
-        if (main->gr_mc)
-            main->gr_mc->show(result, moraleStart, static_cast<unsigned>(std::max(0, moraleEnemy_mc->morale)));
-        hide();  // the result screen's picture of the board comes with that screen
-    });
+    duelPlayer_.apply([this] { duel_.resultIn(DuelTimings::kResult); });
+}
+
+void McGame::showResult(DuelEvents::GameOver::Result result) {
+    using Result = DuelEvents::GameOver::Result;
+    const char* name = result == Result::Win    ? "win"
+                       : result == Result::Lose ? "lose"
+                       : result == Result::Draw ? "draw"
+                                                : "error";
+    if (main->gr_mc) main->gr_mc->show(name, moraleStart, static_cast<unsigned>(std::max(0, moraleEnemy_mc->morale)));
+    hide();  // the result screen's picture of the board comes with that screen
 }
 
 void McGame::showConnectionInfo(bool isEnemyLost) {
@@ -273,18 +277,13 @@ void McGame::showConnectionInfo(bool isEnemyLost) {
     showEndNotice(key);
 }
 
-// A dialog's ending: the dialog closes and the result screen opens 0.1 s later.
-void McGame::endWith(const char* result) {
-    isGameOver = true;
+// A dialog's ending: the dialog closes and the result screen opens a moment later.
+void McGame::endWith(DuelEvents::GameOver::Result result) {
+    duel_.over();
     if (main->info_mc) main->info_mc->hide();
-    std::string r = result;
-    main->sched().schedule(this, kShowResult, 0.1, [this, r] {
-        if (main->gr_mc)
-            main->gr_mc->show(r, moraleStart, static_cast<unsigned>(std::max(0, moraleEnemy_mc->morale)));
-        hide();  // the result screen's picture of the board comes with that screen
-    });
+    duelPlayer_.apply([this, result] { duel_.resultIn(DuelTimings::kDialogResult, result); });
 }
 
-void McGame::gameOverWin() { endWith("win"); }
-void McGame::gameOverLose() { endWith("lose"); }
-void McGame::gameOverError() { endWith("error"); }
+void McGame::gameOverWin() { endWith(DuelEvents::GameOver::Result::Win); }
+void McGame::gameOverLose() { endWith(DuelEvents::GameOver::Result::Lose); }
+void McGame::gameOverError() { endWith(DuelEvents::GameOver::Result::Error); }

@@ -239,7 +239,6 @@ public:
 
 
     // --- scheduler keys
-    static constexpr const char* kShowResult = "showResult";
     static constexpr const char* kCheckEnemyAM = "checkEnemyAM";
     static constexpr const char* kCheckEnemyAC = "checkEnemyAC";
     static constexpr const char* kSetup = "setup";
@@ -250,12 +249,10 @@ public:
     static constexpr const char* kPileBack = "pileBack";
     static constexpr const char* kAlignReverse = "alignReverse";
     static constexpr const char* kBanner = "yourTurn";
-    static constexpr const char* kPoints = "newTurnPoints";
     static constexpr double kDrawDelay = 0.2, kDrawFlight = 0.5;  // a drawn card's flight
     static constexpr const char* kReveal = "showEnemyCards";
     static constexpr const char* kNoPeople = "noPeople";
     static constexpr const char* kUpdateAllMinis = "updateAllMinis";
-    static constexpr const char* kEndTurnPoints = "endTurnPoints";
     static constexpr const char* kEffect = "special";
     static constexpr const char* kBlast = "blast";  // the steps of an e9's blast, run on the screen
 
@@ -292,7 +289,8 @@ private:
     // The morale counters and the draw piles at their places, or aside of the opening cards during
     // the exchange.
     void placeCountersAndPiles(bool aside);
-    void endWith(const char* result);
+    void endWith(DuelEvents::GameOver::Result result);
+    void showResult(DuelEvents::GameOver::Result result);
     void showEndNotice(const char* key);
     void ageDung(bool enemyDung);
     void turnBoundaryPiece(McField& f, bool endingTurn);

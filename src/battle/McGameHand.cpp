@@ -113,7 +113,10 @@ void McGame::addCard(bool isNewTurn) {
 }
 
 void McGame::grantTurnPointsIn(double seconds) {
-    main->sched().schedule(this, kPoints, seconds, [this] { points_mc->newTurnPoints(); });
+    // a step of the duel: the points are read from the board (an e8 there) when they come
+    duelPlayer_.apply([this, seconds] {
+        duel_.timeline().after(seconds, [this] { duel_.newTurnPoints(Duel::Side::Local); });
+    });
 }
 
 void McGame::runBanner(bool withCard) {

@@ -13,6 +13,7 @@
 #include "core/AppXML.hpp"
 #include "core/Main.hpp"
 #include "core/McInfo.hpp"
+#include "duel/DuelTimings.hpp"
 #include "mobile/MobileGameServices.hpp"
 #include "online/GameConnect.hpp"
 #include "online/McGameResult.hpp"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr double kRefreshAfterStart = 1.0;
 constexpr double kNoPeopleDelay = 2.0;
-constexpr double kOwnPointsOff = 0.3, kEnemyPoints = 1.0;
 constexpr unsigned kDungLife = 5;
 
 // A piece that still takes part in the battle (not dead, not exploding).
@@ -153,7 +153,6 @@ void McGame::startTurn() {
 
 void McGame::endTurn() {
     if (!visible() || acceptVisible()) return;
-    rt::Scheduler& s = main->sched();
     finish_mc->setTrash(0);
     time_mc->hide();
     // the coach mark has done its work once the player ends a turn, seen or not
@@ -168,8 +167,11 @@ void McGame::endTurn() {
     for (McCard* c : handCards()) hand += (hand.empty() ? "" : ",") + c->sId;
     main->gameConnect->saveAction("endTurn," + hand);
     if (man_mc) man_mc->setOn();
-    s.schedule(this, kEndTurnPoints, kOwnPointsOff, [this] { points_mc->setOff(); });
-    s.schedule(this, kEndTurnPoints, kEnemyPoints, [this] { pointsEnemy_mc->newTurnPoints(); });
+    // steps of the duel: the opponent's points are read from the board when they come
+    duelPlayer_.apply([this] {
+        duel_.timeline().after(DuelTimings::kOwnPointsOff, [this] { duel_.pointsOff(Duel::Side::Local); });
+        duel_.timeline().after(DuelTimings::kEnemyPoints, [this] { duel_.newTurnPoints(Duel::Side::Remote); });
+    });
     for (auto& c : cards_array) c->setIsOff(true);
     bool a4 = false, b5 = false, d6 = false;
     for (auto& f : fields_array) {

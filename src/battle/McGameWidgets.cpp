@@ -66,6 +66,8 @@ void McGame::showSides() {
     duelPlayer_.on<DuelEvents::PointsChanged>([this](const DuelEvent&, const DuelEvents::PointsChanged& c) {
         (c.side == Duel::Side::Local ? points_mc : pointsEnemy_mc)->showPoints();
     });
+    duelPlayer_.on<DuelEvents::GameOver>(
+        [this](const DuelEvent&, const DuelEvents::GameOver& g) { showResult(g.result); });
     duelPlayer_.on<DuelEvents::Send>([this](const DuelEvent&, const DuelEvents::Send& s) {
         if (main->gameConnect) main->gameConnect->saveAction(s.text);
     });

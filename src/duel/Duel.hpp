@@ -75,6 +75,15 @@ public:
     void reducePoints(Side s, unsigned p);
     void pointsOff(Side s);
 
+    // --- the end (DuelEnd.cpp)
+    // The duel is over: true the first time, false once it was.
+    bool over();
+    // The result comes `delay` later, read from both morales then: a side at 0 has lost, both at 0
+    // is a draw. A dialog that ends the duel gives its result itself.
+    void resultIn(double delay);
+    void resultIn(double delay, DuelEvents::GameOver::Result result);
+    static DuelEvents::GameOver::Result resultOf(int ownMorale, int enemyMorale);
+
     // --- the duel's time: the rule steps still to come and what has happened. A rule runs its
     // immediate part, leaves the rest as steps on the timeline and reports what it did as events;
     // the device collects them and shows them.

@@ -484,3 +484,33 @@ TEST(GameEnd, APieceFallingAsTheBattleEndsIsNotInTheNextBattle) {
         EXPECT_EQ(dynamic_cast<McMini*>(c.game().childAt(i)), nullptr) << "a piece of the last battle";
     EXPECT_EQ(fallen->parent(), nullptr);
 }
+
+// The opponent's points come a second after the turn's end and count its e8 as the board stands
+// then, not as it stood when the turn ended.
+TEST(TurnBoundary, TheOpponentsPointsCountItsE8WhenTheyCome) {
+    struct Case {
+        const char* name;
+        bool atEnd, meanwhile;  // an opponent's e8 on the board when the turn ends, and after 0.5 s
+        bool boss;
+    } cases[] = {
+        {"none", false, false, false},
+        {"one that stays", true, true, true},
+        {"one that leaves meanwhile", true, false, false},
+        {"one that arrives meanwhile", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleClient b;
+        b.toPlay();
+        b.advance(4);  // the first turn's draw
+        auto& g = b.game();
+        if (c.atEnd) kvtest::putPiece(b.main(), "e8", 2, true);
+        g.endTurn();
+        b.advance(0.5);
+        if (c.atEnd && !c.meanwhile) g.fields_array[2]->vacate(McField::Slot::Piece);
+        if (!c.atEnd && c.meanwhile) kvtest::putPiece(b.main(), "e8", 2, true);
+        b.advance(0.6);
+        EXPECT_EQ(g.pointsEnemy_mc->isBoss, c.boss);
+        EXPECT_EQ(g.pointsEnemy_mc->points == McPoints::kBossPoints, c.boss);
+    }
+}
