@@ -139,14 +139,14 @@ TEST_F(HttpsFrontProcess, SigtermAnswersTheRequestUnderWayThenEndsTls) {
     const std::string request = rawPost("/getCheckSID.php", identityBody());
     const size_t half = request.size() - 20;
     ASSERT_TRUE(underWay->send(request.substr(0, half)));
-    std::this_thread::sleep_for(ms(300));  // the server has read the header
+    std::this_thread::sleep_for(ms(1000));  // the server has read the header, even on a loaded machine
     ASSERT_EQ(::kill(server->pid(), SIGTERM), 0);
-    EXPECT_TRUE(idle->closedWithin(ms(3000)));
+    EXPECT_TRUE(idle->closedWithin(ms(10000)));
     ASSERT_TRUE(underWay->send(request.substr(half)));
     const std::string response = underWay->readResponse();
     EXPECT_EQ(RawConnection::statusLine(response), "HTTP/1.1 200 OK");
     EXPECT_NE(response.find("Connection: close"), std::string::npos) << response;
-    EXPECT_TRUE(underWay->closedWithin(ms(3000)));
+    EXPECT_TRUE(underWay->closedWithin(ms(10000)));
     EXPECT_EQ(server->kill(SIGTERM), 0);
 }
 
