@@ -134,6 +134,23 @@ public:
         if (viewer_) viewer_();
     }
 
+    // --- a piece's numbers
+    // The stats a refresh just stored on a piece are reported (StatsChanged, with the values before
+    // it) and handed to the instant viewer there and then, even while a view is handling another
+    // event: the piece's numbers are part of the picture the rule goes on with. Events reported
+    // before it stay in line for the viewer. Without an instant viewer it waits for takeEvents.
+    void reportStats(const std::shared_ptr<DuelPiece>& piece, unsigned attackBefore, unsigned healthBefore) {
+        DuelEvent e{timeline_.now(), DuelEvents::StatsChanged{piece, attackBefore, healthBefore}};
+        if (instantViewer_)
+            instantViewer_(e);
+        else
+            events_.push_back(std::move(e));
+    }
+    void setInstantViewer(std::function<void(const DuelEvent&)> viewer) { instantViewer_ = std::move(viewer); }
+
+private:
+    std::function<void(const DuelEvent&)> instantViewer_;
+
 private:
     std::function<void()> viewer_;
 

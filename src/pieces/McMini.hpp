@@ -109,6 +109,8 @@ public:
     // aType: "add", "sub", "temp" or ""; hType: "add", "sub", "subNoHit" or "".
     void updateParams(const std::string& aType = "", unsigned a = 0, const std::string& hType = "",
                       unsigned h = 0, bool forceReload = false);
+    // The numbers and their tints as the piece's stats stand; marks the picture changed when they move.
+    void showStats();
     void imgLoad(const std::string& path);
     void unloadMini();
     void setGray();
@@ -265,6 +267,10 @@ private:
     void charge();
     void lungeAt(McMini& target, double stopShort, double delay, double inTime, rt::Ease ease);
     bool inTutorial() const;
+    // A deck tile or a tutorial figure: its stats and its death are its own, not the duel's.
+    bool outsideDuel() const;
+    // Reports a refresh's stored stats to the battle's duel (false: not a piece of the duel).
+    bool reportStats(unsigned attackBefore, unsigned healthBefore);
     unsigned playerLevel() const;
     uint32_t tintFor(unsigned shown, unsigned start, int weaponBonus, int mod) const;
     void layoutTexts();
