@@ -288,7 +288,13 @@ void McMini::updateParams(const std::string& aType, unsigned a, const std::strin
     if (isDeath || isUnloading) return;
     const unsigned attackBefore = attack_, healthBefore = health_;
     const StatChange change = piece_->changeStats(statOpOf(aType), a, statOpOf(hType), h);
-    if (change.hit > 0) showHit(change.hit);
+    McGame* const duelGame = boundInDuel();
+    if (change.hit > 0) {
+        if (duelGame)
+            duelGame->duel().reportHit(piece_, change.hit);
+        else
+            showHit(change.hit);
+    }
     if (change.explodes) {
         startBoom();
         return;
@@ -299,7 +305,10 @@ void McMini::updateParams(const std::string& aType, unsigned a, const std::strin
     setAttack(change.attack);
     setHealth(change.health);
     if (isUnloading) return;  // the death ended the battle and the board was cleared
-    if (!reportStats(attackBefore, healthBefore)) showStats();
+    if (duelGame && game() == duelGame)
+        duelGame->duel().reportStats(piece_, attackBefore, healthBefore);
+    else
+        showStats();
     // cost badge
     if (isModeWithLiveParts(miniMode)) {
         points_txt->setText(std::to_string(points));
@@ -333,16 +342,16 @@ void McMini::updateParams(const std::string& aType, unsigned a, const std::strin
     }
 }
 
-// A piece of the duel reports its stored stats; its numbers are drawn by the duel's handler, on
-// its view. Deck tiles, tutorial figures and pieces of no battle draw them themselves.
-bool McMini::reportStats(unsigned attackBefore, unsigned healthBefore) {
+// A piece of the battle's duel: its view is bound to its record there, and what its refreshes take
+// is reported to the duel and drawn by the duel's handlers. Deck tiles, tutorial figures and pieces
+// of no battle draw it themselves (null).
+McGame* McMini::boundInDuel() {
     McGame* g = game();
-    if (!g || outsideDuel()) return false;
+    if (!g || outsideDuel()) return nullptr;
     const std::shared_ptr<rt::DisplayObject> self = weak_from_this().lock();
-    if (!self) return false;
+    if (!self) return nullptr;
     g->pieceViews().bind(std::static_pointer_cast<McMini>(self));
-    g->duel().reportStats(piece_, attackBefore, healthBefore);
-    return true;
+    return g;
 }
 
 void McMini::showStats() {

@@ -111,6 +111,8 @@ public:
                       unsigned h = 0, bool forceReload = false);
     // The numbers and their tints as the piece's stats stand; marks the picture changed when they move.
     void showStats();
+    // The hit marker with the damage taken, fading after a second.
+    void showHit(unsigned h);
     void imgLoad(const std::string& path);
     void unloadMini();
     void setGray();
@@ -236,7 +238,6 @@ private:
     void compose();
     void showStatsAndMarks();  // the numbers of a character and the throw marks its weapon has left
     void hideLiveParts();
-    void showHit(unsigned h);
     void portraitArrived(uint64_t gen, const rt::BitmapDataPtr& data);
     void portraitFailed(uint64_t gen);
     void releasePortrait();
@@ -269,8 +270,8 @@ private:
     bool inTutorial() const;
     // A deck tile or a tutorial figure: its stats and its death are its own, not the duel's.
     bool outsideDuel() const;
-    // Reports a refresh's stored stats to the battle's duel (false: not a piece of the duel).
-    bool reportStats(unsigned attackBefore, unsigned healthBefore);
+    // The battle whose duel this piece is in, with its view bound there; null outside a duel.
+    McGame* boundInDuel();
     unsigned playerLevel() const;
     uint32_t tintFor(unsigned shown, unsigned start, int weaponBonus, int mod) const;
     void layoutTexts();

@@ -1,5 +1,6 @@
-// A piece of the battle's duel reports each refresh of its stats, and its numbers are drawn by the
-// duel's handler on its view, there and then; a deck tile draws its own and reports nothing.
+// A piece of the battle's duel reports each refresh's hit and stats, and its hit marker and numbers
+// are drawn by the duel's handlers on its view, there and then; a deck tile draws its own and
+// reports nothing.
 #include "PieceFixture.hpp"
 
 #include "pieces/McMini.hpp"
@@ -19,6 +20,13 @@ namespace {
 struct Reports {
     std::vector<std::string> log;
     explicit Reports(McGame& g) {
+        g.duelPlayer().on<DuelEvents::Hit>([this, &g](const DuelEvent&, const DuelEvents::Hit& h) {
+            std::string marker = "?";
+            for (const auto& f : g.fields_array)
+                if (f->mini_mc && f->mini_mc->piece() == h.target)
+                    marker = f->mini_mc->mcHit->visible() ? f->mini_mc->hit_txt->text() : "none";
+            log.push_back(h.target->sId + " hit " + std::to_string(h.amount) + " marker " + marker);
+        });
         g.duelPlayer().on<DuelEvents::StatsChanged>([this, &g](const DuelEvent&, const DuelEvents::StatsChanged& s) {
             std::string shown = "?";
             for (const auto& f : g.fields_array)
@@ -32,7 +40,7 @@ struct Reports {
 
 }  // namespace
 
-TEST(McMiniStatsReport, ABoardPieceReportsEachRefreshWithItsNumbersAlreadyDrawn) {
+TEST(McMiniStatsReport, ABoardPieceReportsEachRefreshWithItsMarkerAndNumbersAlreadyDrawn) {
     PieceClient c;
     auto p = c.put("c3", 9);
     const unsigned a = p->attack(), h = p->health();
@@ -42,6 +50,7 @@ TEST(McMiniStatsReport, ABoardPieceReportsEachRefreshWithItsNumbersAlreadyDrawn)
     p->updateParams("add", 1);
     const std::string after = std::to_string(a + 1) + "/" + std::to_string(h - 2);
     EXPECT_EQ(r.log, (std::vector<std::string>{
+                         "c3 hit 2 marker -2",
                          "c3 " + std::to_string(a) + "/" + std::to_string(h) + " to " + std::to_string(a) + "/" +
                              std::to_string(h - 2) + " shown " + std::to_string(h - 2),
                          "c3 " + std::to_string(a) + "/" + std::to_string(h - 2) + " to " + after + " shown " +
@@ -57,20 +66,22 @@ TEST(McMiniStatsReport, ARefreshInsideAnotherEventsHandlerIsDrawnBeforeTheHandle
     const unsigned a = other->attack();
     std::string seenInHandler;
     c.game().duelPlayer().on<DuelEvents::Died>([&](const DuelEvent&, const DuelEvents::Died&) {
-        other->updateParams("add", 2);
-        seenInHandler = other->a_txt->text();
+        other->updateParams("add", 2, "sub", 1);
+        seenInHandler = other->a_txt->text() + (other->mcHit->visible() ? " " + other->hit_txt->text() : "");
     });
     dying->updateParams("", 0, "sub", 99);
     ASSERT_TRUE(dying->isDeath);
-    EXPECT_EQ(seenInHandler, std::to_string(a + 2));
+    EXPECT_EQ(seenInHandler, std::to_string(a + 2) + " -1");
 }
 
-TEST(McMiniStatsReport, ADeckTileDrawsItsOwnNumbersAndReportsNothing) {
+TEST(McMiniStatsReport, ADeckTileDrawsItsOwnMarkerAndNumbersAndReportsNothing) {
     PieceClient c;
     Reports r(c.game());
     auto tile = std::make_shared<McMini>(c.main(), "c3", McMini::kModeEditor);
-    tile->updateParams("add", 3);
+    tile->updateParams("add", 3, "sub", 1);
     EXPECT_EQ(tile->a_txt->text(), std::to_string(tile->attack()));
+    EXPECT_TRUE(tile->mcHit->visible());
+    EXPECT_EQ(tile->hit_txt->text(), "-1");
     EXPECT_EQ(tile->piece()->modAttack, static_cast<int>(tile->piece()->startAttack) + 3);
     EXPECT_TRUE(r.log.empty());
 }
