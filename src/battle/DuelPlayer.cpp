@@ -14,11 +14,13 @@ DuelPlayer::DuelPlayer(Duel& duel, rt::Scheduler& sched)
         sched_.schedule(this, kWake, offset, [this, step] { wake(step); });
     });
     duel_.setViewer([this] { play(duel_.takeEvents()); });
+    duel_.setInstantViewer([this](const DuelEvent& e) { playAtOnce(e); });
 }
 
 DuelPlayer::~DuelPlayer() {
     duel_.timeline().setListener(nullptr);
     duel_.setViewer(nullptr);
+    duel_.setInstantViewer(nullptr);
     sched_.unscheduleTarget(this);
 }
 
@@ -59,4 +61,11 @@ void DuelPlayer::stop() {
     sched_.unscheduleTarget(this);
     queue_.clear();
     busyUntil_ = 0;
+}
+
+// --- events shown at once
+
+void DuelPlayer::playAtOnce(const DuelEvent& e) {
+    const auto list = handlers_[e.what.index()];
+    for (const auto& h : list) h(e);
 }

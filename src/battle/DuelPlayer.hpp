@@ -58,6 +58,11 @@ public:
     // The pending wakes and pictures of the duel are dropped (the battle ends).
     void stop();
 
+    // --- events shown at once
+    // Hands one event to its handlers now, even while another handler runs (the duel's instant
+    // viewer): the events in line stay there.
+    void playAtOnce(const DuelEvent& e);
+
 private:
     void wake(DuelTimeline::StepId step);
 

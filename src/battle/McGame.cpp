@@ -66,6 +66,13 @@ McGame::McGame(Main& m) : HasMain(&m), duelPlayer_(duel_, m.sched()) {
         f.setFrame();
         if (f.mini_mc && f.mini_mc->piece() == d.piece) f.vacate(McField::Slot::Piece);
     });
+    // A refresh's hit marker and numbers are drawn on the piece's view as the refresh takes them.
+    duelPlayer_.on<DuelEvents::Hit>([this](const DuelEvent&, const DuelEvents::Hit& h) {
+        if (const std::shared_ptr<McMini> view = pieceViews_.find(h.target)) view->showHit(h.amount);
+    });
+    duelPlayer_.on<DuelEvents::StatsChanged>([this](const DuelEvent&, const DuelEvents::StatsChanged& c) {
+        if (const std::shared_ptr<McMini> view = pieceViews_.find(c.piece)) view->showStats();
+    });
     morale_mc = std::make_shared<McMorale>(duel_, Duel::Side::Local, duelPlayer_);
     morale_mc->setName("mcMorale");
     moraleEnemy_mc = std::make_shared<McMorale>(duel_, Duel::Side::Remote, duelPlayer_);

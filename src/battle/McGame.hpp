@@ -1,6 +1,7 @@
 #pragma once
 #include "battle/DuelPlayer.hpp"
 #include "battle/McBtnSettings.hpp"
+#include "battle/PieceViews.hpp"
 #include "core/HasMain.hpp"
 #include "duel/Duel.hpp"
 #include "runtime/Clip.hpp"
@@ -46,6 +47,8 @@ class McGame : public rt::Clip, public HasMain {
     Duel duel_;
     // Plays the duel's rule steps on the screen's clock and hands its events to the views.
     DuelPlayer duelPlayer_;
+    // The views of the duel's pieces, for the handlers that draw an event on its piece.
+    PieceViews<McMini> pieceViews_;
 
 public:
     explicit McGame(Main& m);
@@ -54,6 +57,7 @@ public:
     Duel& duel() { return duel_; }
     const Duel& duel() const { return duel_; }
     DuelPlayer& duelPlayer() { return duelPlayer_; }
+    PieceViews<McMini>& pieceViews() { return pieceViews_; }
 
     // --- children placed on the screen
     std::shared_ptr<rt::Clip> mcBg;  // holds imgBg

@@ -143,6 +143,29 @@ public:
         if (viewer_) viewer_();
     }
 
+    // --- a piece's numbers and hits
+    // A refresh of a piece reports the hit it took (Hit) and the stats it stored (StatsChanged, with
+    // the values before it), each handed to the instant viewer there and then, even while a view is
+    // handling another event: they are part of the picture the rule goes on with. Events reported
+    // before them stay in line for the viewer. Without an instant viewer they wait for takeEvents.
+    void reportHit(const std::shared_ptr<DuelPiece>& piece, unsigned amount) {
+        showAtOnce(DuelEvents::Hit{piece, amount});
+    }
+    void reportStats(const std::shared_ptr<DuelPiece>& piece, unsigned attackBefore, unsigned healthBefore) {
+        showAtOnce(DuelEvents::StatsChanged{piece, attackBefore, healthBefore});
+    }
+    void setInstantViewer(std::function<void(const DuelEvent&)> viewer) { instantViewer_ = std::move(viewer); }
+
+private:
+    std::function<void(const DuelEvent&)> instantViewer_;
+    void showAtOnce(DuelEvents::What what) {
+        DuelEvent e{timeline_.now(), std::move(what)};
+        if (instantViewer_)
+            instantViewer_(e);
+        else
+            events_.push_back(std::move(e));
+    }
+
 private:
     std::function<void()> viewer_;
 

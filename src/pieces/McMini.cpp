@@ -250,10 +250,12 @@ void McMini::setHealth(unsigned v) {
     McGame* g = game();
     if (!g) return;  // no board: nothing to free, nothing lost
     // Tutorial figures and deck tiles cost nothing.
-    if (stored.wasAlive && (miniMode <= kModeEditor || inTutorial())) deathApplied_ = true;
+    if (stored.wasAlive && outsideDuel()) deathApplied_ = true;
     LossesOnScreen hooks(*g, *this);
     g->duel().applyDeath(piece_, stored.wasAlive, hooks);
 }
+
+bool McMini::outsideDuel() const { return miniMode <= kModeEditor || inTutorial(); }
 
 bool McMini::inTutorial() const { return main && main->tutorial_mc && main->tutorial_mc->visible(); }
 
@@ -284,8 +286,15 @@ StatOp statOpOf(const std::string& type) {
 void McMini::updateParams(const std::string& aType, unsigned a, const std::string& hType, unsigned h,
                           bool forceReload) {
     if (isDeath || isUnloading) return;
+    const unsigned attackBefore = attack_, healthBefore = health_;
     const StatChange change = piece_->changeStats(statOpOf(aType), a, statOpOf(hType), h);
-    if (change.hit > 0) showHit(change.hit);
+    McGame* const duelGame = boundInDuel();
+    if (change.hit > 0) {
+        if (duelGame)
+            duelGame->duel().reportHit(piece_, change.hit);
+        else
+            showHit(change.hit);
+    }
     if (change.explodes) {
         startBoom();
         return;
@@ -296,29 +305,10 @@ void McMini::updateParams(const std::string& aType, unsigned a, const std::strin
     setAttack(change.attack);
     setHealth(change.health);
     if (isUnloading) return;  // the death ended the battle and the board was cleared
-    // tints; d1's own w2 is part of its card values, so it raises no expectation while it lasts
-    if (builtInWeapon_ && sIdWeapon != "w2") builtInWeapon_ = false;
-    const bool weaponCounts = !sIdWeapon.empty() && !builtInWeapon_ && main && main->appXML;
-    const int wAtt = weaponCounts ? weaponAttackOf(main, sIdWeapon) : 0;
-    const int wHealth = weaponCounts ? static_cast<int>(main->appXML->getCardHealth(sIdWeapon)) : 0;
-    const uint32_t aTint = tintFor(attack_, startAttack, wAtt, modAttack);
-    const uint32_t hTint = tintFor(health_, startHealth, wHealth, modHealth);
-    // texts
-    const std::string aText = std::to_string(attack_);
-    const std::string aMText = (modAttack != static_cast<int>(attack_)) ? std::to_string(modAttack) : "";
-    const std::string hText = std::to_string(health_);
-    if (aText != a_txt->text() || aMText != aM_txt->text() || hText != h_txt->text() || aTint != aTint_ ||
-        hTint != hTint_) {
-        a_txt->setText(aText);
-        aM_txt->setText(aMText);
-        h_txt->setText(hText);
-        aTint_ = aTint;
-        hTint_ = hTint;
-        a_txt->setColor(aTint);
-        h_txt->setColor(hTint);
-        layoutTexts();
-        isChanged = true;
-    }
+    if (duelGame && game() == duelGame)
+        duelGame->duel().reportStats(piece_, attackBefore, healthBefore);
+    else
+        showStats();
     // cost badge
     if (isModeWithLiveParts(miniMode)) {
         points_txt->setText(std::to_string(points));
@@ -349,6 +339,44 @@ void McMini::updateParams(const std::string& aType, unsigned a, const std::strin
             if (isUnloading || deathShown_) return;
             compose();
         });
+    }
+}
+
+// A piece of the battle's duel: its view is bound to its record there, and what its refreshes take
+// is reported to the duel and drawn by the duel's handlers. Deck tiles, tutorial figures and pieces
+// of no battle draw it themselves (null).
+McGame* McMini::boundInDuel() {
+    McGame* g = game();
+    if (!g || outsideDuel()) return nullptr;
+    const std::shared_ptr<rt::DisplayObject> self = weak_from_this().lock();
+    if (!self) return nullptr;
+    g->pieceViews().bind(std::static_pointer_cast<McMini>(self));
+    return g;
+}
+
+void McMini::showStats() {
+    // tints; d1's own w2 is part of its card values, so it raises no expectation while it lasts
+    if (builtInWeapon_ && sIdWeapon != "w2") builtInWeapon_ = false;
+    const bool weaponCounts = !sIdWeapon.empty() && !builtInWeapon_ && main && main->appXML;
+    const int wAtt = weaponCounts ? weaponAttackOf(main, sIdWeapon) : 0;
+    const int wHealth = weaponCounts ? static_cast<int>(main->appXML->getCardHealth(sIdWeapon)) : 0;
+    const uint32_t aTint = tintFor(attack_, startAttack, wAtt, modAttack);
+    const uint32_t hTint = tintFor(health_, startHealth, wHealth, modHealth);
+    // texts
+    const std::string aText = std::to_string(attack_);
+    const std::string aMText = (modAttack != static_cast<int>(attack_)) ? std::to_string(modAttack) : "";
+    const std::string hText = std::to_string(health_);
+    if (aText != a_txt->text() || aMText != aM_txt->text() || hText != h_txt->text() || aTint != aTint_ ||
+        hTint != hTint_) {
+        a_txt->setText(aText);
+        aM_txt->setText(aMText);
+        h_txt->setText(hText);
+        aTint_ = aTint;
+        hTint_ = hTint;
+        a_txt->setColor(aTint);
+        h_txt->setColor(hTint);
+        layoutTexts();
+        isChanged = true;
     }
 }
 

@@ -109,6 +109,10 @@ public:
     // aType: "add", "sub", "temp" or ""; hType: "add", "sub", "subNoHit" or "".
     void updateParams(const std::string& aType = "", unsigned a = 0, const std::string& hType = "",
                       unsigned h = 0, bool forceReload = false);
+    // The numbers and their tints as the piece's stats stand; marks the picture changed when they move.
+    void showStats();
+    // The hit marker with the damage taken, fading after a second.
+    void showHit(unsigned h);
     void imgLoad(const std::string& path);
     void unloadMini();
     void setGray();
@@ -234,7 +238,6 @@ private:
     void compose();
     void showStatsAndMarks();  // the numbers of a character and the throw marks its weapon has left
     void hideLiveParts();
-    void showHit(unsigned h);
     void portraitArrived(uint64_t gen, const rt::BitmapDataPtr& data);
     void portraitFailed(uint64_t gen);
     void releasePortrait();
@@ -265,6 +268,10 @@ private:
     void charge();
     void lungeAt(McMini& target, double stopShort, double delay, double inTime, rt::Ease ease);
     bool inTutorial() const;
+    // A deck tile or a tutorial figure: its stats and its death are its own, not the duel's.
+    bool outsideDuel() const;
+    // The battle whose duel this piece is in, with its view bound there; null outside a duel.
+    McGame* boundInDuel();
     unsigned playerLevel() const;
     uint32_t tintFor(unsigned shown, unsigned start, int weaponBonus, int mod) const;
     void layoutTexts();

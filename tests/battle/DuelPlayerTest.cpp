@@ -277,3 +277,19 @@ TEST(BattleDuelPlayer, TheBattleScreenPlaysItsDuelAndDropsItsStepsWhenItCloses) 
     b.advance(3);
     EXPECT_EQ(seen, (std::vector<std::string>{"first"}));
 }
+
+TEST_F(PlayerFixture, AnEventShownAtOnceReachesItsHandlersWhileAnotherHandlerRuns) {
+    player.on<DuelEvents::Died>([&](const DuelEvent&, const DuelEvents::Died&) {
+        seen.push_back("died");
+        duel.emit(DuelEvents::Notice{"shown"});
+        duel.show();  // waits for the running handler
+        duel.reportStats(std::make_shared<DuelPiece>(), 1, 2);  // does not
+        seen.push_back("died handled");
+    });
+    player.on<DuelEvents::Notice>([&](const DuelEvent&, const DuelEvents::Notice& n) { seen.push_back(n.key); });
+    player.on<DuelEvents::StatsChanged>([&](const DuelEvent&, const DuelEvents::StatsChanged& s) {
+        seen.push_back("stats from " + std::to_string(s.attackBefore) + "/" + std::to_string(s.healthBefore));
+    });
+    player.apply([&] { duel.emit(DuelEvents::Died{}); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"died", "stats from 1/2", "died handled", "shown"}));
+}
