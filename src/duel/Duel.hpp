@@ -166,7 +166,6 @@ private:
             events_.push_back(std::move(e));
     }
 
-private:
     std::function<void()> viewer_;
 
     void beginTime() {
